@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a set of tasks needs; does nothing when they
+# are all there already. Usage: install-deps.sh [build] [test] [bench] [fuzz]
+set -euo pipefail
+
+declare -A PACKAGES=(
+    # compiler, build system, libmnl for netlink, Qt 6 Widgets with its
+    # platform plugins (xcb, offscreen), the SVG plugin for the window icon and
+    # a font for fontconfig to put in place of the form's font
+    [build]="g++ cmake make pkg-config libmnl-dev qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 libgl-dev fonts-dejavu-core"
+    # GoogleTest, iproute2 for the network-namespace tests, an X server and
+    # the tools that find and close the real window under it
+    [test]="libgtest-dev libgmock-dev iproute2 xvfb xauth xdotool x11-utils"
+)
+
+groups=("$@")
+[ ${#groups[@]} -eq 0 ] && groups=(build)
+
+wanted=()
+for group in "${groups[@]}"; do
+    if [ -z "${PACKAGES[$group]+set}" ]; then
+        echo "install-deps: unknown group '$group' (known: ${!PACKAGES[*]})" >&2
+        exit 2
+    fi
+    # shellcheck disable=SC2206
+    wanted+=(${PACKAGES[$group]})
+done
+
+missing=()
+for package in "${wanted[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "install-deps: installing ${missing[*]}"
+as_root=()
+[ "$(id -u)" -ne 0 ] && as_root=(sudo)
+"${as_root[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q "${missing[@]}"
