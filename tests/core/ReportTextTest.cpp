@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,7 +12,8 @@ namespace {
 MIB_IFROW RowWithAddress(std::vector<uint8_t> bytes, uint32_t length)
 {
     MIB_IFROW row{};
-    std::memcpy(row.bPhysAddr, bytes.data(), bytes.size());
+    // memcpy from an empty vector passes a null pointer: undefined behaviour.
+    std::copy(bytes.begin(), bytes.end(), row.bPhysAddr);
     row.dwPhysAddrLen = length;
     return row;
 }
