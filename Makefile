@@ -1,25 +1,62 @@
 # make run   installs what is missing, builds and opens the window
-# make test  installs what is missing, builds and runs every test
+# make test  installs what is missing, builds and runs every test: the suite,
+#            the same suite built with sanitizers, and a bounded fuzz run
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps test-deps clean
+# The whole suite again, built by clang with AddressSanitizer (and its
+# LeakSanitizer) and UndefinedBehaviorSanitizer; the fuzzer is built here too.
+SAN_BUILD_DIR ?= build-san
+SAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -O1 -g
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/sanitizers/lsan.supp:print_suppressions=0 \
+	VANTREL_SOAK_REFRESHES=$(SAN_SOAK_REFRESHES)
+# Fewer soak refreshes under the sanitizers, which slow the window ~10 times.
+SAN_SOAK_REFRESHES ?= 20000
+
+# The bounded fuzz run: new inputs go to a scratch corpus in the build dir,
+# every crashing input to fuzz/regressions/, where the suite replays it.
+FUZZ_SECONDS ?= 60
+FUZZ_WORK_DIR = $(SAN_BUILD_DIR)/fuzz-corpus
+
+.PHONY: run test build build-san test-suite test-san fuzz deps test-deps clean
 
 run: deps build
 	$(BUILD_DIR)/app/vantrel
 
-test: test-deps build
+test: test-deps
+	$(MAKE) test-suite
+	$(MAKE) test-san
+	$(MAKE) fuzz
+
+test-suite: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+test-san: build-san
+	$(SAN_ENV) ctest --test-dir $(SAN_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+fuzz: build-san
+	mkdir -p $(FUZZ_WORK_DIR) fuzz/regressions
+	$(SAN_ENV) $(SAN_BUILD_DIR)/fuzz/netlink_fuzzer $(FUZZ_WORK_DIR) fuzz/corpus \
+		-max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+		-artifact_prefix=fuzz/regressions/
 
 build:
 	cmake -S . -B $(BUILD_DIR)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+build-san:
+	cmake -S . -B $(SAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DCMAKE_CXX_FLAGS="$(SAN_FLAGS)" -DCMAKE_C_FLAGS="$(SAN_FLAGS)" -DVANTREL_FUZZ=ON
+	cmake --build $(SAN_BUILD_DIR) -j $(JOBS)
+
 deps:
 	bash scripts/install-deps.sh build
 
 test-deps:
-	bash scripts/install-deps.sh build test
+	bash scripts/install-deps.sh build test fuzz
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SAN_BUILD_DIR)

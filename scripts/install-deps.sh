@@ -11,6 +11,9 @@ declare -A PACKAGES=(
     # GoogleTest, iproute2 for the network-namespace tests, an X server and
     # the tools that find and close the real window under it
     [test]="libgtest-dev libgmock-dev iproute2 xvfb xauth xdotool x11-utils"
+    # clang with its sanitizer and libFuzzer runtimes for the sanitizer build
+    # of the suite and the fuzzer, llvm for llvm-symbolizer (readable reports)
+    [fuzz]="clang libclang-rt-14-dev llvm"
 )
 
 groups=("$@")
