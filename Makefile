@@ -1,6 +1,8 @@
 # make run   installs what is missing, builds and opens the window
 # make test  installs what is missing, builds and runs every test: the suite,
 #            the same suite built with sanitizers, and a bounded fuzz run
+# make bench installs what is missing, builds the benchmarks and runs them and
+#            the side-by-side measurement (BENCH_SECONDS=10 for a quick look)
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
@@ -20,7 +22,9 @@ SAN_SOAK_REFRESHES ?= 20000
 FUZZ_SECONDS ?= 60
 FUZZ_WORK_DIR = $(SAN_BUILD_DIR)/fuzz-corpus
 
-.PHONY: run test build build-san test-suite test-san fuzz deps test-deps clean
+BENCH_BUILD_DIR ?= build-bench
+
+.PHONY: run test build build-san test-suite test-san fuzz bench deps test-deps clean
 
 run: deps build
 	$(BUILD_DIR)/app/vantrel
@@ -52,6 +56,10 @@ build-san:
 		-DCMAKE_CXX_FLAGS="$(SAN_FLAGS)" -DCMAKE_C_FLAGS="$(SAN_FLAGS)" -DVANTREL_FUZZ=ON
 	cmake --build $(SAN_BUILD_DIR) -j $(JOBS)
 
+# Its own build directory, so the benchmarks never change the test build.
+bench:
+	BUILD_DIR=$(BENCH_BUILD_DIR) JOBS=$(JOBS) bash scripts/bench.sh
+
 deps:
 	bash scripts/install-deps.sh build
 
@@ -59,4 +67,4 @@ test-deps:
 	bash scripts/install-deps.sh build test fuzz
 
 clean:
-	rm -rf $(BUILD_DIR) $(SAN_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SAN_BUILD_DIR) $(BENCH_BUILD_DIR)

@@ -14,6 +14,11 @@ declare -A PACKAGES=(
     # clang with its sanitizer and libFuzzer runtimes for the sanitizer build
     # of the suite and the fuzzer, llvm for llvm-symbolizer (readable reports)
     [fuzz]="clang libclang-rt-14-dev llvm"
+    # Google Benchmark, valgrind for instruction-count profiles, the terminal
+    # monitors the window is compared with (nload, bmon, ifstat) and tmux to
+    # give them a terminal, an X server, Xlib with XDamage for the probe that
+    # times the first map and paint of a window, strace to count wake-ups
+    [bench]="libbenchmark-dev valgrind tmux nload bmon ifstat xvfb xauth libx11-dev libxdamage-dev strace iproute2 procps"
 )
 
 groups=("$@")

@@ -1,0 +1,127 @@
+#include "PrivateNetns.h"
+
+#include <fcntl.h>
+#include <linux/if_ether.h>
+#include <linux/if_packet.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Runs `ip` in the calling thread's namespace (the child inherits it).
+bool RunIp(const std::vector<std::string>& args)
+{
+    const pid_t pid = fork();
+    if (pid < 0) {
+        return false;
+    }
+    if (pid == 0) {
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>("ip"));
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        execvp("ip", argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// An ethertype reserved for local experiments: no stack on the peer acts on it.
+constexpr uint16_t kLocalEthertype = 0x88B5;
+
+}  // namespace
+
+std::unique_ptr<PrivateNetns> PrivateNetns::Create(int vethCount, std::string* error)
+{
+    std::unique_ptr<PrivateNetns> netns(new PrivateNetns);
+    netns->hostFd_ = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    if (netns->hostFd_ < 0) {
+        *error = std::string("cannot open this thread's network namespace: ") + strerror(errno);
+        return nullptr;
+    }
+    if (unshare(CLONE_NEWNET) != 0) {
+        *error = std::string("unshare(CLONE_NEWNET) failed (needs root): ") + strerror(errno);
+        return nullptr;
+    }
+    netns->netnsFd_ = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    bool ok = netns->netnsFd_ >= 0 && RunIp({"link", "set", "lo", "up"});
+    for (int i = 0; ok && i < vethCount; i += 2) {
+        const std::string a = "vb" + std::to_string(i);
+        const std::string b = "vb" + std::to_string(i + 1);
+        ok = RunIp({"link", "add", a, "type", "veth", "peer", "name", b}) &&
+             RunIp({"link", "set", a, "up"}) && RunIp({"link", "set", b, "up"});
+        netns->names_.push_back(a);
+        netns->names_.push_back(b);
+    }
+    for (const std::string& name : netns->names_) {
+        netns->indexes_.push_back(static_cast<int>(if_nametoindex(name.c_str())));
+    }
+    netns->packetFd_ = socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0);
+    // Back to the host's namespace; Inside enters this one when asked.
+    if (setns(netns->hostFd_, CLONE_NEWNET) != 0 || !ok || netns->packetFd_ < 0) {
+        *error = "could not set up the veth interfaces with ip(8)";
+        return nullptr;
+    }
+    return netns;
+}
+
+PrivateNetns::~PrivateNetns()
+{
+    // The namespace and its interfaces vanish with the last descriptor.
+    for (int fd : {packetFd_, netnsFd_, hostFd_}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+}
+
+PrivateNetns::Inside::Inside(const PrivateNetns& netns) : netns_(netns)
+{
+    if (setns(netns_.netnsFd_, CLONE_NEWNET) != 0) {
+        std::abort();
+    }
+}
+
+PrivateNetns::Inside::~Inside()
+{
+    if (setns(netns_.hostFd_, CLONE_NEWNET) != 0) {
+        std::abort();
+    }
+}
+
+void PrivateNetns::SendTraffic()
+{
+    unsigned char frame[1514] = {};
+    std::memset(frame, 0xFF, 6);  // broadcast, so the peer counts it as received
+    const unsigned char source[6] = {0x02, 0x00, 0x00, 0x00, 0x00, 0x01};
+    std::memcpy(frame + 6, source, sizeof(source));
+    frame[12] = kLocalEthertype >> 8;
+    frame[13] = kLocalEthertype & 0xFF;
+    ++burst_;
+    for (size_t i = 0; i < indexes_.size(); ++i) {
+        sockaddr_ll address{};
+        address.sll_family = AF_PACKET;
+        address.sll_ifindex = indexes_[i];
+        address.sll_halen = 6;
+        std::memset(address.sll_addr, 0xFF, 6);
+        // Sizes vary per burst and interface, like real traffic.
+        const size_t frames = 1 + (burst_ + i) % 4;
+        for (size_t f = 0; f < frames; ++f) {
+            const size_t length = 60 + ((burst_ * 131 + i * 17 + f * 71) % 1400);
+            sendto(packetFd_, frame, length, 0, reinterpret_cast<sockaddr*>(&address),
+                   sizeof(address));
+        }
+    }
+}

@@ -1,0 +1,308 @@
+#!/usr/bin/env bash
+# Whole-process measurement: the real window in an X server (Xvfb), a bare Qt
+# window of the same size, and the terminal monitors nload, bmon and ifstat in
+# tmux, all running side by side for the same BENCH_SECONDS. Prints, per run
+# and as medians over the runs: CPU used over the window, resident memory at
+# its end, wake-ups, window updates, Vantrel's ratios to each, and the time
+# from start to the first drawn window of Vantrel against the bare window.
+#
+# Usage: scripts/bench-process.sh   (make bench builds first and calls it)
+# Knobs: BUILD_DIR BENCH_SECONDS BENCH_RUNS BENCH_WARMUP BENCH_STARTS
+#        BENCH_STRACE_SECONDS BENCH_RESULTS
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build-bench}
+BENCH_SECONDS=${BENCH_SECONDS:-60}
+BENCH_RUNS=${BENCH_RUNS:-3}
+BENCH_WARMUP=${BENCH_WARMUP:-3}
+# Extra launches of each window for the start-up figure alone.
+BENCH_STARTS=${BENCH_STARTS:-5}
+# Seconds of strace on the idle window to count its waits by thread (0: skip).
+BENCH_STRACE_SECONDS=${BENCH_STRACE_SECONDS:-20}
+VANTREL=${VANTREL:-$BUILD_DIR/app/vantrel}
+BARE=$BUILD_DIR/bench/bare_window
+PROBE=$BUILD_DIR/bench/map_probe
+RESULTS=${BENCH_RESULTS:-$BUILD_DIR/bench-results/$(date +%Y%m%d-%H%M%S)}/process
+
+for tool in Xvfb tmux nload bmon ifstat "$BARE" "$PROBE"; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "bench-process: $tool is missing (run: make bench)" >&2
+        exit 1
+    fi
+done
+have_vantrel=1
+if [ ! -x "$VANTREL" ]; then
+    echo "bench-process: $VANTREL is not built; measuring the others only" >&2
+    have_vantrel=0
+fi
+mkdir -p "$RESULTS"
+work=$(mktemp -d)
+tmux_socket="vantrel-bench-$$"
+started_pids=()
+xvfb_pid=""
+
+cleanup() {
+    tmux -L "$tmux_socket" kill-server 2>/dev/null || true
+    for pid in "${started_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- the X server ----------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+done
+[ -s "$work/display" ] || { echo "bench-process: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work/runtime}
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+# --- readings from /proc ----------------------------------------------------
+# CPU in ns, user + system, summed over the threads (schedstat is exact where
+# utime/stime in /proc/PID/stat count 10 ms ticks).
+cpu_ns() {
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'
+}
+# utime + stime of /proc/PID/stat in ms (whole life, dead threads included).
+cpu_stat_ms() {
+    local tck
+    tck=$(getconf CLK_TCK)
+    sed 's/^.*) //' /proc/"$1"/stat | awk -v t="$tck" '{printf "%.0f", ($12 + $13) * 1000 / t}'
+}
+# Times a thread was put on a CPU, over all threads: each wake-up is one.
+runs_of() {
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $3} END {printf "%.0f", s}'
+}
+voluntary_of() {
+    cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {s += $2} END {printf "%.0f", s}'
+}
+rss_kb() {
+    awk '/^VmRSS/ {print $2}' /proc/"$1"/status
+}
+# Per thread: "name runs" for the breakdown of wake-ups.
+thread_runs() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        printf '%s %s\n' "$(tr ' ' '_' <"$task/comm")" "$(awk '{print $3}' "$task/schedstat")"
+    done
+}
+
+# Starts an X program under the probe; sets probe_pid, app_pid, map_ms, paint_ms.
+start_window() {
+    local out=$1
+    shift
+    "$PROBE" --watch 100000 -- "$@" >"$out" 2>"$out.err" &
+    probe_pid=$!
+    started_pids+=("$probe_pid")
+    for _ in $(seq 600); do
+        grep -q '^map_ms=' "$out" && break
+        sleep 0.05
+    done
+    app_pid=$(sed -n 's/^pid=//p' "$out")
+    [ -n "$app_pid" ] && started_pids+=("$app_pid")
+    if ! grep -q '^map_ms=' "$out"; then
+        echo "bench-process: no window from $*" >&2
+        cat "$out.err" >&2
+        exit 1
+    fi
+    map_ms=$(sed -n 's/^map_ms=\([^ ]*\) .*/\1/p' "$out")
+    paint_ms=$(sed -n 's/.*paint_ms=//p' "$out")
+}
+
+# Times start to first map and first drawing, then closes the program.
+time_start() {
+    local out=$1
+    shift
+    "$PROBE" -- "$@" >"$out" 2>"$out.err"
+    local pid
+    pid=$(sed -n 's/^pid=//p' "$out")
+    kill "$pid" 2>/dev/null || true
+    while kill -0 "$pid" 2>/dev/null; do sleep 0.02; done
+    sed -n 's/^map_ms=\([^ ]*\) paint_ms=\(.*\)$/\1 \2/p' "$out"
+}
+
+# Median of the numbers on stdin; "-" when there are none.
+median() {
+    grep -E '^-?[0-9.]+$' | sort -g | awk '{v[NR] = $1} END {if (NR == 0) {print "-"} else if (NR % 2) {print v[(NR + 1) / 2]} else {print (v[NR / 2] + v[NR / 2 + 1]) / 2}}'
+}
+
+echo "bench-process: display $DISPLAY, $BENCH_RUNS runs of $BENCH_SECONDS s, results in $RESULTS"
+echo "bench-process: load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# --- start-up alone, alternating the two windows ---------------------------
+: >"$RESULTS/startup.tsv"
+for i in $(seq "$BENCH_STARTS"); do
+    if [ "$have_vantrel" = 1 ]; then
+        echo "vantrel $(time_start "$work/start.out" "$VANTREL")" >>"$RESULTS/startup.tsv"
+    fi
+    echo "bare $(time_start "$work/start.out" "$BARE")" >>"$RESULTS/startup.tsv"
+done
+
+# --- the side-by-side runs -------------------------------------------------
+# One line per program and run: run name cpu_ms stat_ms life_stat_ms rss_kb
+# runs_per_s voluntary_per_s updates_per_s
+: >"$RESULTS/runs.tsv"
+for run in $(seq "$BENCH_RUNS"); do
+    declare -A pid_of=()
+    declare -A probe_of=()
+    if [ "$have_vantrel" = 1 ]; then
+        start_window "$work/vantrel.$run" "$VANTREL"
+        pid_of[vantrel]=$app_pid
+        probe_of[vantrel]=$probe_pid
+        echo "vantrel $map_ms $paint_ms" >>"$RESULTS/startup.tsv"
+    fi
+    start_window "$work/bare.$run" "$BARE"
+    pid_of[bare]=$app_pid
+    probe_of[bare]=$probe_pid
+    echo "bare $map_ms $paint_ms" >>"$RESULTS/startup.tsv"
+
+    tmux -L "$tmux_socket" -f /dev/null new-session -d -s bench -x 160 -y 48 "exec nload -t 1000"
+    tmux -L "$tmux_socket" new-window -d -t bench "exec bmon -r 1"
+    tmux -L "$tmux_socket" new-window -d -t bench "exec ifstat 1"
+    sleep 0.5
+    while read -r pid command; do
+        pid_of[$command]=$pid
+    done < <(tmux -L "$tmux_socket" list-panes -s -t bench -F '#{pane_pid} #{pane_current_command}')
+    pid_of[tmux-server]=$(tmux -L "$tmux_socket" display-message -p '#{pid}')
+    pid_of[Xvfb]=$xvfb_pid
+    for name in nload bmon ifstat; do
+        [ -n "${pid_of[$name]:-}" ] || { echo "bench-process: $name did not start in tmux" >&2; exit 1; }
+    done
+
+    sleep "$BENCH_WARMUP"
+    declare -A cpu0=() stat0=() runs0=() vol0=()
+    for name in "${!pid_of[@]}"; do
+        pid=${pid_of[$name]}
+        cpu0[$name]=$(cpu_ns "$pid")
+        stat0[$name]=$(cpu_stat_ms "$pid")
+        runs0[$name]=$(runs_of "$pid")
+        vol0[$name]=$(voluntary_of "$pid")
+    done
+    [ "$have_vantrel" = 1 ] && thread_runs "${pid_of[vantrel]}" >"$work/threads0"
+    for name in "${!probe_of[@]}"; do kill -USR1 "${probe_of[$name]}"; done
+    sleep "$BENCH_SECONDS"
+    for name in "${!probe_of[@]}"; do kill -USR2 "${probe_of[$name]}"; done
+    for name in "${!pid_of[@]}"; do
+        pid=${pid_of[$name]}
+        cpu=$(( $(cpu_ns "$pid") - ${cpu0[$name]} ))
+        stat=$(( $(cpu_stat_ms "$pid") - ${stat0[$name]} ))
+        runs=$(( $(runs_of "$pid") - ${runs0[$name]} ))
+        vol=$(( $(voluntary_of "$pid") - ${vol0[$name]} ))
+        echo "$run $name $cpu $stat $(cpu_stat_ms "$pid") $(rss_kb "$pid") $runs $vol" >>"$work/raw.$run"
+    done
+    if [ "$have_vantrel" = 1 ]; then
+        thread_runs "${pid_of[vantrel]}" >"$work/threads1"
+        echo "run $run: vantrel wake-ups by thread over $BENCH_SECONDS s:" >>"$RESULTS/threads.txt"
+        join <(sort "$work/threads0") <(sort "$work/threads1") |
+            awk '{printf "  %-20s %d\n", $1, $3 - $2}' >>"$RESULTS/threads.txt"
+    fi
+    for name in "${!probe_of[@]}"; do
+        wait "${probe_of[$name]}" 2>/dev/null || true
+    done
+    # cpu in ms, rates per second; updates from the probe's count.
+    while read -r r name cpu stat life rss runs vol; do
+        updates=-
+        [ -n "${probe_of[$name]:-}" ] &&
+            updates=$(sed -n 's/^updates=\([0-9]*\) seconds=\(.*\)$/\1 \2/p' "$work/$name.$run" |
+                awk '{printf "%.2f", $1 / $2}')
+        awk -v r="$r" -v n="$name" -v c="$cpu" -v s="$stat" -v l="$life" -v m="$rss" \
+            -v w="$runs" -v v="$vol" -v u="$updates" -v t="$BENCH_SECONDS" \
+            'BEGIN {printf "%s %s %.1f %d %d %d %.2f %.2f %s\n", r, n, c / 1e6, s, l, m, w / t, v / t, u}' \
+            >>"$RESULTS/runs.tsv"
+    done <"$work/raw.$run"
+
+    tmux -L "$tmux_socket" kill-server 2>/dev/null || true
+    for name in vantrel bare; do
+        [ -n "${pid_of[$name]:-}" ] && kill "${pid_of[$name]}" 2>/dev/null || true
+    done
+    sleep 0.5
+    echo "bench-process: run $run done, load $(cut -d' ' -f1-3 /proc/loadavg)"
+    unset pid_of probe_of cpu0 stat0 runs0 vol0
+done
+
+# --- waits of the idle window, by system call and thread --------------------
+if [ "$have_vantrel" = 1 ] && [ "$BENCH_STRACE_SECONDS" -gt 0 ] && command -v strace >/dev/null; then
+    start_window "$work/vantrel.strace" "$VANTREL"
+    sleep 2
+    timeout -s INT "$BENCH_STRACE_SECONDS" strace -f -qq -tt -p "$app_pid" -o "$work/strace.log" \
+        -e trace=poll,ppoll,select,pselect6,epoll_wait,epoll_pwait,nanosleep,clock_nanosleep,futex \
+        2>/dev/null || true
+    kill "$app_pid" 2>/dev/null || true
+    kill "$probe_pid" 2>/dev/null || true
+    # A wait that can block is a poll-like call with a timeout other than 0,
+    # a sleep, or a futex wait.
+    awk -v t="$BENCH_STRACE_SECONDS" '
+        / <\.\.\. / {next}
+        {
+            tid = $1; call = $3; sub(/\(.*/, "", call)
+            blocking = 0
+            if (call ~ /^(poll|ppoll|epoll_wait|epoll_pwait|select|pselect6)$/) {
+                blocking = ($0 !~ /, 0\) +=|, 0 <unfinished|\{tv_sec=0, tv_nsec=0\}/)
+            } else if (call ~ /nanosleep/) {
+                blocking = 1
+            } else if (call == "futex") {
+                blocking = ($0 ~ /FUTEX_WAIT/)
+            }
+            calls[tid " " call]++
+            if (blocking) waits[tid " " call]++
+        }
+        END {
+            for (k in calls) printf "  thread %-8s %-14s calls %6d (%.2f/s)  blocking %6d (%.2f/s)\n", \
+                substr(k, 1, index(k, " ") - 1), substr(k, index(k, " ") + 1), calls[k], calls[k] / t, waits[k], waits[k] / t
+        }' "$work/strace.log" | sort >"$RESULTS/strace.txt"
+fi
+
+# --- report -----------------------------------------------------------------
+{
+    echo
+    echo "== Side by side, $BENCH_RUNS runs of $BENCH_SECONDS s (per-run figures in $RESULTS/runs.tsv)"
+    printf '%-12s %10s %10s %10s %10s %9s %9s %9s\n' program "cpu ms" "stat ms" "life ms" "rss KiB" "runs/s" "vol/s" "updates/s"
+    for name in vantrel bare nload bmon ifstat tmux-server Xvfb; do
+        grep -q " $name " "$RESULTS/runs.tsv" || continue
+        col() { awk -v n="$name" -v c="$1" '$2 == n {print $c}' "$RESULTS/runs.tsv" | median; }
+        printf '%-12s %10s %10s %10s %10s %9s %9s %9s\n' "$name" "$(col 3)" "$(col 4)" "$(col 5)" "$(col 6)" "$(col 7)" "$(col 8)" "$(col 9)"
+    done
+    echo "(medians; cpu = user+system over the window from /proc/PID/task/*/schedstat; stat = the same from"
+    echo " /proc/PID/stat utime+stime in 10 ms ticks; life = utime+stime since start; rss = VmRSS at the end;"
+    echo " runs = times a thread of it was put on a CPU; vol = voluntary context switches; updates = drawings"
+    echo " reaching the X server; tmux-server and Xvfb draw for the others and are shown for context)"
+    if [ "$have_vantrel" = 1 ]; then
+        echo
+        echo "== Vantrel's ratios, median over runs of the ratio within each run"
+        for name in bare nload bmon ifstat; do
+            cpu_ratio=$(awk -v n="$name" '$2 == "vantrel" {v[$1] = $3} $2 == n {o[$1] = $3}
+                END {for (r in v) if (o[r] > 0) print v[r] / o[r]}' "$RESULTS/runs.tsv" | median)
+            rss_ratio=$(awk -v n="$name" '$2 == "vantrel" {v[$1] = $6} $2 == n {o[$1] = $6}
+                END {for (r in v) if (o[r] > 0) print v[r] / o[r]}' "$RESULTS/runs.tsv" | median)
+            printf '  vantrel / %-7s cpu %6.2f   rss %6.2f\n' "$name" "$cpu_ratio" "$rss_ratio"
+        done
+    fi
+    echo
+    echo "== Start to first map and first drawing of the window, ms (medians of $(awk '$1 == "bare"' "$RESULTS/startup.tsv" | wc -l) launches each)"
+    for name in vantrel bare; do
+        grep -q "^$name " "$RESULTS/startup.tsv" || continue
+        printf '  %-8s map %7.1f   first drawing %7.1f\n' "$name" \
+            "$(awk -v n="$name" '$1 == n {print $2}' "$RESULTS/startup.tsv" | median)" \
+            "$(awk -v n="$name" '$1 == n {print $3}' "$RESULTS/startup.tsv" | median)"
+    done
+    if [ -s "$RESULTS/threads.txt" ]; then
+        echo
+        echo "== Vantrel's wake-ups by thread (times put on a CPU)"
+        cat "$RESULTS/threads.txt"
+    fi
+    if [ -s "$RESULTS/strace.txt" ]; then
+        echo
+        echo "== Vantrel idle under strace for $BENCH_STRACE_SECONDS s: waiting calls by thread"
+        cat "$RESULTS/strace.txt"
+    fi
+    echo
+    echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+} | tee "$RESULTS/summary.txt"
