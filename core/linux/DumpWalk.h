@@ -1,0 +1,101 @@
+// Walks the netlink messages of one received chunk. Shared by the link and
+// queueing-discipline parsers; everything here is checked against the chunk's
+// length before it is read.
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include <libmnl/libmnl.h>
+#include <linux/netlink.h>
+
+#include "DumpStatus.h"
+
+namespace vantrel::rtnl {
+
+inline DumpStatus Failed(int error) { return {DumpState::kFailed, error}; }
+
+// Reads the errno carried by NLMSG_ERROR or NLMSG_DONE (a negative int right
+// after the header). 0 when the payload is too short or the value is no errno.
+inline int CarriedErrno(const nlmsghdr* nlh) {
+    if (mnl_nlmsg_get_payload_len(nlh) < sizeof(int)) return 0;
+    int value = 0;
+    std::memcpy(&value, mnl_nlmsg_get_payload(nlh), sizeof value);
+    return (value < 0 && value >= -4095) ? -value : 0;
+}
+
+// Calls onReply(nlh) -> errno (0 = fine) for each message of type replyType.
+// `interrupted` collects NLM_F_DUMP_INTR over all chunks of one dump.
+// The chunk must be 4-byte aligned, as a receive buffer is.
+template <typename OnReply>
+DumpStatus WalkDumpChunk(const uint8_t* data, size_t len, uint32_t seq, uint32_t portid,
+                         uint16_t replyType, bool& interrupted, OnReply onReply) {
+    if (len == 0) return {};
+    if (data == nullptr || reinterpret_cast<uintptr_t>(data) % alignof(nlmsghdr) != 0) {
+        return Failed(EINVAL);
+    }
+    size_t offset = 0;
+    while (offset < len) {
+        const size_t rest = len - offset;
+        if (rest < sizeof(nlmsghdr)) return Failed(EBADMSG);
+        const auto* nlh = reinterpret_cast<const nlmsghdr*>(data + offset);
+        // Sizes compared as size_t: libmnl's int comparison lets a length
+        // above INT_MAX through.
+        if (nlh->nlmsg_len < sizeof(nlmsghdr) || nlh->nlmsg_len > rest) return Failed(EBADMSG);
+        // Same codes as libmnl's mnl_cb_run gives for a stray reply.
+        if (!mnl_nlmsg_portid_ok(nlh, portid)) return Failed(ESRCH);
+        if (!mnl_nlmsg_seq_ok(nlh, seq)) return Failed(EPROTO);
+        if (nlh->nlmsg_flags & NLM_F_DUMP_INTR) interrupted = true;
+
+        switch (nlh->nlmsg_type) {
+        case NLMSG_DONE: {
+            // Since Linux 4.x a dump that fails late says so in its DONE.
+            int value = 0;
+            if (mnl_nlmsg_get_payload_len(nlh) >= sizeof value) {
+                std::memcpy(&value, mnl_nlmsg_get_payload(nlh), sizeof value);
+            }
+            if (value < 0) return Failed(CarriedErrno(nlh) ? CarriedErrno(nlh) : EBADMSG);
+            return {interrupted ? DumpState::kInterrupted : DumpState::kDone, 0};
+        }
+        case NLMSG_ERROR: {
+            // We never ask for acks, so even a zero here is a broken dump.
+            const int error = CarriedErrno(nlh);
+            return Failed(error ? error : EBADMSG);
+        }
+        case NLMSG_OVERRUN:
+            return Failed(ENOBUFS);
+        case NLMSG_NOOP:
+            break;
+        default:
+            if (nlh->nlmsg_type == replyType) {
+                if (const int error = onReply(nlh)) return Failed(error);
+            }
+            break;
+        }
+        const size_t step = MNL_ALIGN(static_cast<size_t>(nlh->nlmsg_len));
+        if (step >= rest) break;
+        offset += step;
+    }
+    return {};
+}
+
+// Calls onAttr(attr) -> errno for each attribute in [payload, payload+len).
+// Anything left over that is not a whole attribute is a bad message: libmnl's
+// own walk would silently stop there and yield a row with fields missing.
+template <typename OnAttr>
+int ForEachAttribute(const void* payload, size_t len, OnAttr onAttr) {
+    if (len > 0xFFFFFFu) return EBADMSG;  // a message is far smaller; keeps int math safe
+    int rest = static_cast<int>(len);
+    const auto* attr = static_cast<const nlattr*>(payload);
+    while (mnl_attr_ok(attr, rest)) {
+        if (const int error = onAttr(attr)) return error;
+        rest -= static_cast<int>(MNL_ALIGN(static_cast<unsigned>(attr->nla_len)));
+        attr = mnl_attr_next(attr);
+    }
+    // A last attribute without its trailing padding leaves rest slightly negative.
+    return rest > 0 ? EBADMSG : 0;
+}
+
+}  // namespace vantrel::rtnl

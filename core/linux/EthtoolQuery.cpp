@@ -1,0 +1,92 @@
+#include "EthtoolQuery.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include <linux/ethtool.h>
+#include <linux/if.h>
+#include <linux/sockios.h>
+#include <linux/wireless.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
+namespace vantrel::rtnl {
+namespace {
+
+constexpr uint32_t kSpeedUnknown = 0xFFFFFFFFu;
+
+bool FillName(char (&dest)[IFNAMSIZ], const char* name) {
+    const size_t len = strnlen(name, IFNAMSIZ);
+    if (len == 0 || len >= IFNAMSIZ) return false;
+    std::memcpy(dest, name, len + 1);
+    return true;
+}
+
+// ETHTOOL_GLINKSETTINGS: the first call learns the size of the link mode
+// masks, the second reads the settings.
+bool LinkSettingsSpeed(int fd, ifreq& ifr, uint32_t& speed) {
+    // Room for the header plus three masks of the largest size the kernel can ask for.
+    constexpr size_t kMaxMaskWords = 127;
+    alignas(ethtool_link_settings) uint8_t buffer[sizeof(ethtool_link_settings) +
+                                                  3 * kMaxMaskWords * sizeof(uint32_t)] = {};
+    ethtool_link_settings settings{};
+    settings.cmd = ETHTOOL_GLINKSETTINGS;
+    std::memcpy(buffer, &settings, sizeof settings);
+    ifr.ifr_data = reinterpret_cast<char*>(buffer);
+    if (ioctl(fd, SIOCETHTOOL, &ifr) != 0) return false;
+    std::memcpy(&settings, buffer, sizeof settings);
+    if (settings.link_mode_masks_nwords >= 0 || settings.cmd != ETHTOOL_GLINKSETTINGS) return false;
+
+    const int8_t words = static_cast<int8_t>(-settings.link_mode_masks_nwords);
+    std::memset(buffer, 0, sizeof buffer);
+    settings = ethtool_link_settings{};
+    settings.cmd = ETHTOOL_GLINKSETTINGS;
+    settings.link_mode_masks_nwords = words;
+    std::memcpy(buffer, &settings, sizeof settings);
+    if (ioctl(fd, SIOCETHTOOL, &ifr) != 0) return false;
+    std::memcpy(&settings, buffer, sizeof settings);
+    if (settings.link_mode_masks_nwords <= 0) return false;
+    speed = settings.speed;
+    return true;
+}
+
+bool LegacySpeed(int fd, ifreq& ifr, uint32_t& speed) {
+    ethtool_cmd cmd{};
+    cmd.cmd = ETHTOOL_GSET;
+    ifr.ifr_data = reinterpret_cast<char*>(&cmd);
+    if (ioctl(fd, SIOCETHTOOL, &ifr) != 0) return false;
+    speed = ethtool_cmd_speed(&cmd);
+    return true;
+}
+
+}  // namespace
+
+int OpenQuerySocket() {
+    // AF_UNIX serves when the namespace has no IPv4: unknown ioctls fall
+    // through to the device layer for any socket family.
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0) return fd;
+    return socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+}
+
+uint32_t EthtoolSpeedMbps(int fd, const char* name) {
+    ifreq ifr{};
+    if (fd < 0 || !FillName(ifr.ifr_name, name)) return kSpeedUnknown;
+    uint32_t speed = kSpeedUnknown;
+    if (LinkSettingsSpeed(fd, ifr, speed) || LegacySpeed(fd, ifr, speed)) return speed;
+    return kSpeedUnknown;
+}
+
+uint32_t SpeedBitsPerSecond(uint32_t speedMbps) {
+    if (speedMbps == kSpeedUnknown) return 0;
+    const uint64_t bits = static_cast<uint64_t>(speedMbps) * 1000000u;
+    return bits > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(bits);
+}
+
+bool IsWireless(int fd, const char* name) {
+    iwreq request{};
+    if (fd < 0 || !FillName(request.ifr_name, name)) return false;
+    return ioctl(fd, SIOCGIWNAME, &request) == 0;
+}
+
+}  // namespace vantrel::rtnl

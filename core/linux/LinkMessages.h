@@ -1,0 +1,66 @@
+// Pure parsing of RTM_NEWLINK dump replies into interface table rows. No
+// socket here, so it can be tested and fuzzed on plain byte buffers.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include <linux/netlink.h>
+
+#include "DumpStatus.h"
+#include "IfTableSnapshot.h"
+
+namespace vantrel::rtnl {
+
+// The rows one link dump keeps. The system may have hundreds of interfaces
+// but only `room` rows (at most eight) are ever returned, so the rows are
+// chosen while streaming instead of storing every 860-byte row: in dump order
+// the first `room` rows, by index the `room` smallest indices (the same rows
+// as sorting all of them and keeping the first). total() counts every row.
+class LinkDump {
+public:
+    LinkDump(uint32_t room, bool byIndex);
+
+    void Restart();  // forget everything before a repeated dump
+    void Add(const MIB_IFROW& row);
+
+    uint32_t room() const { return room_; }
+    bool byIndex() const { return byIndex_; }
+    uint32_t total() const { return total_; }  // saturates at 2^32-1
+    uint32_t kept() const { return kept_; }
+    MIB_IFROW& row(uint32_t position) { return rows_[position]; }
+    const MIB_IFROW& row(uint32_t position) const { return rows_[position]; }
+
+    bool interrupted = false;  // some message carried NLM_F_DUMP_INTR
+
+private:
+    uint32_t room_;
+    bool byIndex_;
+    uint32_t total_ = 0;
+    uint32_t kept_ = 0;
+    std::array<MIB_IFROW, kIfTableCapacity> rows_;
+};
+
+// Feeds one received chunk (one or more netlink messages) of an RTM_GETLINK
+// dump. `data` must be 4-byte aligned. seq and portid are those of the
+// request; 0 accepts any, as in libmnl. Errors: EBADMSG for a malformed
+// message, ESRCH / EPROTO for a wrong port id / sequence number, the kernel's
+// errno for NLMSG_ERROR, EINVAL for a null or misaligned buffer.
+DumpStatus ParseLinkDumpChunk(const uint8_t* data, size_t len, uint32_t seq, uint32_t portid,
+                              LinkDump& out);
+
+// Maps one RTM_NEWLINK message whose nlmsg_len the caller has checked against
+// its buffer. Returns 0 or EBADMSG. Leaves dwSpeed, dwOutQLen and
+// dwLastChange at 0: they come from the ethtool ioctl, the qdisc dump and the
+// memory of earlier reads.
+int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row);
+
+// IANA ifType of an ARPHRD_* link type.
+uint32_t IanaIfType(uint16_t arphrdType, bool wireless);
+
+// MIB-II ifOperStatus from the interface flags and IFLA_OPERSTATE (IF_OPER_*),
+// with 0 for an interface that is administratively down.
+uint32_t OperStatus(uint32_t ifFlags, uint8_t operState);
+
+}  // namespace vantrel::rtnl

@@ -1,0 +1,549 @@
+// The link dump parser over hand-built messages: field mapping, row choice
+// and every malformed input it must turn away cleanly.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <linux/if.h>
+#include <linux/if_arp.h>
+
+#include "LinkMessages.h"
+#include "NetlinkBuilder.h"
+
+namespace vantrel::rtnl {
+namespace {
+
+using testing::Chunk;
+using testing::kPortId;
+using testing::kSeq;
+
+ifinfomsg LinkHeader(int index, uint16_t arphrd = ARPHRD_ETHER, unsigned flags = IFF_UP | IFF_RUNNING) {
+    ifinfomsg ifi{};
+    ifi.ifi_family = AF_UNSPEC;
+    ifi.ifi_type = arphrd;
+    ifi.ifi_index = index;
+    ifi.ifi_flags = flags;
+    return ifi;
+}
+
+// A link message as the kernel sends it, with a name and nothing else.
+void PutLink(Chunk& chunk, int index, const std::string& name = "eth0") {
+    chunk.Begin(RTM_NEWLINK);
+    chunk.PutHeader(LinkHeader(index));
+    chunk.Put(IFLA_IFNAME, name.c_str(), name.size() + 1);
+}
+
+DumpStatus Parse(const Chunk& chunk, LinkDump& dump) {
+    return ParseLinkDumpChunk(chunk.data(), chunk.size(), kSeq, kPortId, dump);
+}
+
+// Parses a chunk holding one link message and DONE; returns the row.
+MIB_IFROW ParseOne(Chunk& chunk) {
+    chunk.Done();
+    LinkDump dump(8, false);
+    const DumpStatus status = Parse(chunk, dump);
+    EXPECT_EQ(status.state, DumpState::kDone) << "error " << status.error;
+    EXPECT_EQ(dump.kept(), 1u);
+    return dump.row(0);
+}
+
+TEST(LinkMessage, MapsEveryField) {
+    Chunk chunk;
+    chunk.Begin(RTM_NEWLINK);
+    chunk.PutHeader(LinkHeader(7, ARPHRD_ETHER, IFF_UP | IFF_RUNNING | IFF_BROADCAST));
+    chunk.Put(IFLA_IFNAME, "enp3s0", 7);
+    chunk.PutU32(IFLA_MTU, 9000);
+    chunk.PutBytes(IFLA_ADDRESS, std::string("\x02\x11\x22\x33\x44\x55", 6));
+    chunk.PutU8(IFLA_OPERSTATE, IF_OPER_UP);
+    rtnl_link_stats64 stats{};
+    stats.rx_bytes = 0x1'0000'0010ull;  // reduced modulo 2^32 to 16
+    stats.tx_bytes = 0x2'0000'0020ull;
+    stats.rx_packets = 1000;
+    stats.multicast = 30;
+    stats.rx_dropped = 5;
+    stats.rx_missed_errors = 6;
+    stats.rx_errors = 7;
+    stats.rx_nohandler = 8;
+    stats.tx_packets = 900;
+    stats.tx_dropped = 9;
+    stats.tx_errors = 10;
+    chunk.Put(IFLA_STATS64, &stats, sizeof stats);
+    const MIB_IFROW row = ParseOne(chunk);
+
+    EXPECT_EQ(row.dwIndex, 7u);
+    EXPECT_EQ(row.dwType, 6u);
+    EXPECT_EQ(row.dwMtu, 9000u);
+    EXPECT_EQ(row.dwSpeed, 0u);  // filled from ethtool later, not from the message
+    ASSERT_EQ(row.dwPhysAddrLen, 6u);
+    EXPECT_EQ(0, std::memcmp(row.bPhysAddr, "\x02\x11\x22\x33\x44\x55", 6));
+    EXPECT_EQ(row.dwAdminStatus, 1u);
+    EXPECT_EQ(row.dwOperStatus, 5u);
+    EXPECT_EQ(row.dwLastChange, 0u);
+    EXPECT_EQ(row.dwInOctets, 16u);
+    EXPECT_EQ(row.dwInUcastPkts, 970u);
+    EXPECT_EQ(row.dwInNUcastPkts, 30u);
+    EXPECT_EQ(row.dwInDiscards, 11u);
+    EXPECT_EQ(row.dwInErrors, 7u);
+    EXPECT_EQ(row.dwInUnknownProtos, 8u);
+    EXPECT_EQ(row.dwOutOctets, 32u);
+    EXPECT_EQ(row.dwOutUcastPkts, 900u);
+    EXPECT_EQ(row.dwOutNUcastPkts, 0u);
+    EXPECT_EQ(row.dwOutDiscards, 9u);
+    EXPECT_EQ(row.dwOutErrors, 10u);
+    EXPECT_EQ(row.dwOutQLen, 0u);
+    EXPECT_EQ(row.dwDescrLen, 6u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(row.bDescr), "enp3s0");
+    EXPECT_EQ(std::u16string(row.wszName), u"enp3s0");
+}
+
+TEST(LinkMessage, StatisticsSources) {
+    rtnl_link_stats64 wide{};
+    wide.rx_bytes = 111;
+    wide.tx_bytes = 222;
+    wide.rx_packets = 3;
+    wide.multicast = 5;  // more multicast than packets: unicast stays at 0
+    rtnl_link_stats narrow{};
+    narrow.rx_bytes = 444;
+    narrow.tx_bytes = 555;
+    narrow.rx_nohandler = 6;
+
+    struct Case {
+        const char* what;
+        bool put64, put32, stats64First;
+        uint32_t in, out, inUcast, unknownProtos;
+    };
+    const Case cases[] = {
+        {"64-bit only", true, false, true, 111, 222, 0, 0},
+        {"32-bit fallback", false, true, true, 444, 555, 0, 6},
+        {"64-bit wins, before", true, true, true, 111, 222, 0, 0},
+        {"64-bit wins, after", true, true, false, 111, 222, 0, 0},
+        {"no statistics", false, false, true, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Chunk chunk;
+        PutLink(chunk, 1);
+        if (c.put64 && c.stats64First) chunk.Put(IFLA_STATS64, &wide, sizeof wide);
+        if (c.put32) chunk.Put(IFLA_STATS, &narrow, sizeof narrow);
+        if (c.put64 && !c.stats64First) chunk.Put(IFLA_STATS64, &wide, sizeof wide);
+        const MIB_IFROW row = ParseOne(chunk);
+        EXPECT_EQ(row.dwInOctets, c.in);
+        EXPECT_EQ(row.dwOutOctets, c.out);
+        EXPECT_EQ(row.dwInUcastPkts, c.inUcast);
+        EXPECT_EQ(row.dwInUnknownProtos, c.unknownProtos);
+    }
+}
+
+TEST(LinkMessage, OlderKernelStatisticsWithoutNoHandler) {
+    // Kernels before 4.6 send the 23 original counters only.
+    rtnl_link_stats64 stats{};
+    stats.rx_bytes = 77;
+    stats.tx_errors = 3;
+    Chunk chunk;
+    PutLink(chunk, 1);
+    chunk.Put(IFLA_STATS64, &stats, 23 * sizeof(uint64_t));
+    const MIB_IFROW row = ParseOne(chunk);
+    EXPECT_EQ(row.dwInOctets, 77u);
+    EXPECT_EQ(row.dwOutErrors, 3u);
+    EXPECT_EQ(row.dwInUnknownProtos, 0u);
+}
+
+TEST(LinkMessage, NameLengths) {
+    struct Case {
+        const char* what;
+        std::string payload;  // as sent, with or without a zero
+        uint32_t descrLen;
+        bool terminated;
+    };
+    const std::string longest(kMaxIfDescrLen, 'n');
+    const Case cases[] = {
+        {"usual", std::string("lo\0", 3), 2, true},
+        {"without its zero", "wlan0", 5, true},
+        {"zero in the middle", std::string("ab\0cd", 5), 2, true},
+        {"one short of the field, with zero", std::string(kMaxIfDescrLen - 1, 'n') + '\0',
+         kMaxIfDescrLen - 1, true},
+        {"fills the field, with zero", longest + '\0', kMaxIfDescrLen, false},
+        {"fills the field, no zero", longest, kMaxIfDescrLen, false},
+        {"longer than the field", std::string(1000, 'x'), kMaxIfDescrLen, false},
+        {"zero only", std::string(1, '\0'), 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Chunk chunk;
+        chunk.Begin(RTM_NEWLINK);
+        chunk.PutHeader(LinkHeader(3));
+        chunk.PutBytes(IFLA_IFNAME, c.payload);
+        const MIB_IFROW row = ParseOne(chunk);
+        ASSERT_EQ(row.dwDescrLen, c.descrLen);
+        EXPECT_EQ(0, std::memcmp(row.bDescr, c.payload.data(), c.descrLen));
+        if (c.terminated) {
+            EXPECT_EQ(row.bDescr[c.descrLen], 0);
+        }
+        // The wide name is always terminated within its 256 units.
+        const size_t wide = std::min<size_t>(c.descrLen, kMaxInterfaceNameLen - 1);
+        EXPECT_EQ(std::u16string(row.wszName).size(), wide);
+        if (wide) {
+            EXPECT_EQ(row.wszName[wide - 1], static_cast<char16_t>(c.payload[wide - 1]));
+        }
+    }
+}
+
+TEST(LinkMessage, AddressLengths) {
+    struct Case {
+        const char* what;
+        bool present;
+        std::string address;
+        uint32_t expectedLen;
+    };
+    const Case cases[] = {
+        {"absent", false, "", 0},
+        {"empty", true, "", 0},
+        {"one byte", true, "\x7f", 1},
+        {"ethernet", true, std::string("\x02\x00\x00\x00\x00\x01", 6), 6},
+        {"eight bytes", true, "ABCDEFGH", 8},
+        {"infiniband, cut to eight", true, std::string(20, '\x5a'), 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Chunk chunk;
+        PutLink(chunk, 2);
+        if (c.present) chunk.PutBytes(IFLA_ADDRESS, c.address);
+        const MIB_IFROW row = ParseOne(chunk);
+        ASSERT_EQ(row.dwPhysAddrLen, c.expectedLen);
+        EXPECT_EQ(0, std::memcmp(row.bPhysAddr, c.address.data(), c.expectedLen));
+        for (uint32_t i = c.expectedLen; i < kMaxPhysAddrLen; ++i) EXPECT_EQ(row.bPhysAddr[i], 0);
+    }
+}
+
+TEST(LinkMessage, MalformedMessagesAreRejected) {
+    struct Case {
+        const char* what;
+        void (*build)(Chunk&);
+    };
+    const Case cases[] = {
+        {"payload shorter than ifinfomsg",
+         [](Chunk& c) {
+             c.Begin(RTM_NEWLINK);
+             uint32_t half = 0;
+             c.PutHeader(half);
+         }},
+        {"attribute longer than its message",
+         [](Chunk& c) {
+             PutLink(c, 1);
+             c.PutU32(IFLA_MTU, 1500);
+             auto* attr = reinterpret_cast<nlattr*>(reinterpret_cast<uint8_t*>(c.current()) +
+                                                    c.current()->nlmsg_len - 8);
+             attr->nla_len = 64;
+         }},
+        {"attribute header cut short",
+         [](Chunk& c) {
+             PutLink(c, 1);
+             c.current()->nlmsg_len += 2;  // two stray bytes where an attribute would start
+         }},
+        {"attribute length below its header",
+         [](Chunk& c) {
+             PutLink(c, 1);
+             c.PutU32(IFLA_MTU, 1500);
+             auto* attr = reinterpret_cast<nlattr*>(reinterpret_cast<uint8_t*>(c.current()) +
+                                                    c.current()->nlmsg_len - 8);
+             attr->nla_len = 2;
+         }},
+        {"MTU of two bytes", [](Chunk& c) {
+             PutLink(c, 1);
+             uint16_t mtu = 1500;
+             c.Put(IFLA_MTU, &mtu, sizeof mtu);
+         }},
+        {"MTU of eight bytes", [](Chunk& c) {
+             PutLink(c, 1);
+             uint64_t mtu = 1500;
+             c.Put(IFLA_MTU, &mtu, sizeof mtu);
+         }},
+        {"operational state of four bytes", [](Chunk& c) {
+             PutLink(c, 1);
+             c.PutU32(IFLA_OPERSTATE, IF_OPER_UP);
+         }},
+        {"empty name", [](Chunk& c) {
+             c.Begin(RTM_NEWLINK);
+             c.PutHeader(LinkHeader(1));
+             c.Put(IFLA_IFNAME, "", 0);
+         }},
+        {"64-bit statistics cut short", [](Chunk& c) {
+             PutLink(c, 1);
+             rtnl_link_stats64 stats{};
+             c.Put(IFLA_STATS64, &stats, 22 * sizeof(uint64_t));
+         }},
+        {"32-bit statistics cut short", [](Chunk& c) {
+             PutLink(c, 1);
+             rtnl_link_stats stats{};
+             c.Put(IFLA_STATS, &stats, 8);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Chunk chunk;
+        PutLink(chunk, 9);  // a good row first: a failed dump keeps nothing usable
+        c.build(chunk);
+        chunk.Done();
+        LinkDump dump(8, false);
+        const DumpStatus status = Parse(chunk, dump);
+        EXPECT_EQ(status.state, DumpState::kFailed);
+        EXPECT_EQ(status.error, EBADMSG);
+    }
+}
+
+TEST(LinkMessage, UnknownAndNestedAttributesAreSkipped) {
+    Chunk chunk;
+    PutLink(chunk, 4, "br0");
+    chunk.PutU32(999, 1);  // newer than our headers
+    nlattr* info = chunk.BeginNest(IFLA_LINKINFO);
+    chunk.PutBytes(IFLA_INFO_KIND, std::string("bridge\0", 7));
+    chunk.EndNest(info);
+    chunk.PutU32(IFLA_MTU, 1280);
+    const MIB_IFROW row = ParseOne(chunk);
+    EXPECT_EQ(row.dwMtu, 1280u);
+    EXPECT_EQ(row.dwDescrLen, 3u);
+}
+
+// Chunk-level behaviour: framing, the end of the dump, stray replies.
+TEST(LinkDumpChunk, Framing) {
+    struct Case {
+        const char* what;
+        void (*build)(Chunk&);
+        DumpState state;
+        int error;
+        uint32_t rows;  // rows collected before the outcome
+    };
+    const Case cases[] = {
+        {"rows then done", [](Chunk& c) { PutLink(c, 1); PutLink(c, 2); c.Done(); },
+         DumpState::kDone, 0, 2},
+        {"no done yet", [](Chunk& c) { PutLink(c, 1); PutLink(c, 2); }, DumpState::kMore, 0, 2},
+        {"empty chunk", [](Chunk&) {}, DumpState::kMore, 0, 0},
+        {"done only", [](Chunk& c) { c.Done(); }, DumpState::kDone, 0, 0},
+        {"error in the middle",
+         [](Chunk& c) { PutLink(c, 1); c.Error(-ENOBUFS); PutLink(c, 2); c.Done(); },
+         DumpState::kFailed, ENOBUFS, 1},
+        {"error that is an ack", [](Chunk& c) { PutLink(c, 1); c.Error(0); },
+         DumpState::kFailed, EBADMSG, 1},
+        {"error with no errno in range", [](Chunk& c) { c.Error(-100000); },
+         DumpState::kFailed, EBADMSG, 0},
+        {"error cut short",
+         [](Chunk& c) {
+             c.Begin(NLMSG_ERROR, 0);
+             uint16_t half = 0;
+             c.PutHeader(half);
+         },
+         DumpState::kFailed, EBADMSG, 0},
+        {"done carrying an errno", [](Chunk& c) { PutLink(c, 1); c.Done(-EMSGSIZE); },
+         DumpState::kFailed, EMSGSIZE, 1},
+        {"done without payload (old kernels)", [](Chunk& c) { c.Begin(NLMSG_DONE); },
+         DumpState::kDone, 0, 0},
+        {"interrupted on a row", [](Chunk& c) {
+             PutLink(c, 1);
+             c.current()->nlmsg_flags |= NLM_F_DUMP_INTR;
+             PutLink(c, 2);
+             c.Done();
+         }, DumpState::kInterrupted, 0, 2},
+        {"interrupted on done", [](Chunk& c) { PutLink(c, 1); c.Done(0, NLM_F_MULTI | NLM_F_DUMP_INTR); },
+         DumpState::kInterrupted, 0, 1},
+        {"overrun", [](Chunk& c) { PutLink(c, 1); c.Begin(NLMSG_OVERRUN); }, DumpState::kFailed,
+         ENOBUFS, 1},
+        {"noop and other types skipped", [](Chunk& c) {
+             c.Begin(NLMSG_NOOP);
+             c.Begin(RTM_NEWADDR);
+             c.PutU32(1, 0);
+             PutLink(c, 1);
+             c.Done();
+         }, DumpState::kDone, 0, 1},
+        {"wrong port id", [](Chunk& c) { c.Begin(RTM_NEWLINK, NLM_F_MULTI, kSeq, kPortId + 1); },
+         DumpState::kFailed, ESRCH, 0},
+        {"wrong sequence", [](Chunk& c) { PutLink(c, 1); c.Begin(NLMSG_DONE, NLM_F_MULTI, kSeq + 1); },
+         DumpState::kFailed, EPROTO, 1},
+        {"sequence and port 0 accepted", [](Chunk& c) {
+             PutLink(c, 1);
+             c.current()->nlmsg_seq = 0;
+             c.current()->nlmsg_pid = 0;
+             c.Done();
+         }, DumpState::kDone, 0, 1},
+        {"message longer than the chunk", [](Chunk& c) { PutLink(c, 1); c.Truncate(c.size() - 4); },
+         DumpState::kFailed, EBADMSG, 0},
+        {"header cut short", [](Chunk& c) { PutLink(c, 1); c.Done(); c.Truncate(c.size() - 12); },
+         DumpState::kFailed, EBADMSG, 1},
+        {"length below the header", [](Chunk& c) { PutLink(c, 1); c.current()->nlmsg_len = 8; },
+         DumpState::kFailed, EBADMSG, 0},
+        {"length above INT_MAX", [](Chunk& c) { PutLink(c, 1); c.current()->nlmsg_len = 0x80000010u; },
+         DumpState::kFailed, EBADMSG, 0},
+        {"bytes after done are ignored", [](Chunk& c) { PutLink(c, 1); c.Done(); PutLink(c, 2); },
+         DumpState::kDone, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Chunk chunk;
+        c.build(chunk);
+        LinkDump dump(8, false);
+        const DumpStatus status = Parse(chunk, dump);
+        EXPECT_EQ(status.state, c.state);
+        EXPECT_EQ(status.error, c.error);
+        EXPECT_EQ(dump.total(), c.rows);
+    }
+}
+
+TEST(LinkDumpChunk, DumpSpreadOverChunks) {
+    Chunk first, second;
+    PutLink(first, 1);
+    PutLink(first, 2);
+    first.current()->nlmsg_flags |= NLM_F_DUMP_INTR;
+    PutLink(second, 3);
+    second.Done();
+    LinkDump dump(8, false);
+    EXPECT_EQ(Parse(first, dump).state, DumpState::kMore);
+    // The flag seen in the first chunk still marks the dump as interrupted.
+    EXPECT_EQ(Parse(second, dump).state, DumpState::kInterrupted);
+    EXPECT_EQ(dump.kept(), 3u);
+
+    dump.Restart();
+    EXPECT_EQ(dump.total(), 0u);
+    EXPECT_EQ(dump.kept(), 0u);
+    EXPECT_FALSE(dump.interrupted);
+    EXPECT_EQ(Parse(second, dump).state, DumpState::kDone);
+}
+
+TEST(LinkDumpChunk, RejectsNullAndMisalignedBuffers) {
+    Chunk chunk;
+    PutLink(chunk, 1);
+    chunk.Done();
+    LinkDump dump(8, false);
+    EXPECT_EQ(ParseLinkDumpChunk(nullptr, 16, kSeq, kPortId, dump).error, EINVAL);
+    std::vector<uint32_t> shifted(chunk.size() / 4 + 2);
+    auto* unaligned = reinterpret_cast<uint8_t*>(shifted.data()) + 1;
+    std::memcpy(unaligned, chunk.data(), chunk.size());
+    const DumpStatus status = ParseLinkDumpChunk(unaligned, chunk.size(), kSeq, kPortId, dump);
+    EXPECT_EQ(status.state, DumpState::kFailed);
+    EXPECT_EQ(status.error, EINVAL);
+    EXPECT_EQ(dump.total(), 0u);
+}
+
+std::vector<uint32_t> KeptIndices(const LinkDump& dump) {
+    std::vector<uint32_t> indices;
+    for (uint32_t i = 0; i < dump.kept(); ++i) indices.push_back(dump.row(i).dwIndex);
+    return indices;
+}
+
+TEST(LinkDumpRows, ChoiceByRoomAndOrder) {
+    struct Case {
+        const char* what;
+        std::vector<int> dumped;
+        uint32_t room;
+        bool byIndex;
+        std::vector<uint32_t> kept;
+    };
+    const std::vector<int> eleven = {5, 3, 11, 1, 7, 2, 8, 4, 6, 10, 9};
+    const Case cases[] = {
+        {"dump order, all fit", {3, 1, 2}, 8, false, {3, 1, 2}},
+        {"by index, all fit", {3, 1, 2}, 8, true, {1, 2, 3}},
+        {"dump order, first eight", eleven, 8, false, {5, 3, 11, 1, 7, 2, 8, 4}},
+        {"by index, smallest eight", eleven, 8, true, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"by index, smallest two", eleven, 2, true, {1, 2}},
+        {"dump order, first two", eleven, 2, false, {5, 3}},
+        {"by index, descending input", {9, 8, 7, 6, 5, 4, 3, 2, 1}, 3, true, {1, 2, 3}},
+        {"no room", eleven, 0, true, {}},
+        {"room above the table is clipped", eleven, 100, false, {5, 3, 11, 1, 7, 2, 8, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkDump dump(c.room, c.byIndex);
+        for (int index : c.dumped) {
+            MIB_IFROW row{};
+            row.dwIndex = static_cast<uint32_t>(index);
+            dump.Add(row);
+        }
+        EXPECT_EQ(KeptIndices(dump), c.kept);
+        EXPECT_EQ(dump.total(), c.dumped.size());
+    }
+}
+
+TEST(LinkDumpRows, EqualIndicesKeepDumpOrder) {
+    LinkDump dump(8, true);
+    const uint32_t dumped[] = {2, 1, 2};
+    for (uint32_t i = 0; i < 3; ++i) {
+        MIB_IFROW row{};
+        row.dwIndex = dumped[i];
+        row.dwMtu = i;  // tells the rows apart
+        dump.Add(row);
+    }
+    ASSERT_EQ(KeptIndices(dump), (std::vector<uint32_t>{1, 2, 2}));
+    EXPECT_EQ(dump.row(1).dwMtu, 0u);
+    EXPECT_EQ(dump.row(2).dwMtu, 2u);
+}
+
+TEST(LinkDumpRows, RowsKeepTheirContentWhenSorted) {
+    Chunk chunk;
+    PutLink(chunk, 12, "late");
+    PutLink(chunk, 3, "early");
+    chunk.Done();
+    LinkDump dump(8, true);
+    ASSERT_EQ(Parse(chunk, dump).state, DumpState::kDone);
+    ASSERT_EQ(dump.kept(), 2u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(dump.row(0).bDescr), "early");
+    EXPECT_STREQ(reinterpret_cast<const char*>(dump.row(1).bDescr), "late");
+}
+
+TEST(LinkMapping, IanaIfType) {
+    struct Case {
+        uint16_t arphrd;
+        bool wireless;
+        uint32_t type;
+    };
+    const Case cases[] = {
+        {ARPHRD_ETHER, false, 6},      {ARPHRD_ETHER, true, 71},    {ARPHRD_LOOPBACK, false, 24},
+        {ARPHRD_PPP, false, 23},       {ARPHRD_TUNNEL, false, 131}, {ARPHRD_TUNNEL6, false, 131},
+        {ARPHRD_IPGRE, false, 131},    {ARPHRD_SIT, false, 131},    {ARPHRD_IP6GRE, false, 131},
+        {ARPHRD_NONE, false, 131},     {ARPHRD_INFINIBAND, false, 199},
+        {ARPHRD_IEEE80211_RADIOTAP, false, 1}, {ARPHRD_CAN, false, 1}, {ARPHRD_LOOPBACK, true, 24},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IanaIfType(c.arphrd, c.wireless), c.type) << "ARPHRD " << c.arphrd;
+    }
+}
+
+TEST(LinkMapping, OperStatus) {
+    struct Case {
+        unsigned flags;
+        uint8_t oper;
+        uint32_t status;
+    };
+    const Case cases[] = {
+        {0, IF_OPER_UP, 0},  // administratively down wins
+        {IFF_RUNNING, IF_OPER_UP, 0},
+        {IFF_UP, IF_OPER_UP, 5},
+        {IFF_UP, IF_OPER_UNKNOWN, 2},
+        {IFF_UP | IFF_RUNNING, IF_OPER_UNKNOWN, 5},  // loopback
+        {IFF_UP | IFF_RUNNING, IF_OPER_DORMANT, 3},
+        {IFF_UP, IF_OPER_DOWN, 2},
+        {IFF_UP, IF_OPER_LOWERLAYERDOWN, 2},
+        {IFF_UP, IF_OPER_NOTPRESENT, 2},
+        {IFF_UP, IF_OPER_TESTING, 2},
+        {IFF_UP, 200, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OperStatus(c.flags, c.oper), c.status) << "flags " << c.flags << " oper " << int(c.oper);
+    }
+}
+
+TEST(LinkMapping, MissingOperStateCountsAsUnknown) {
+    Chunk chunk;
+    PutLink(chunk, 1, "lo");  // flags up and running, no IFLA_OPERSTATE
+    EXPECT_EQ(ParseOne(chunk).dwOperStatus, 5u);
+    Chunk down;
+    down.Begin(RTM_NEWLINK);
+    down.PutHeader(LinkHeader(1, ARPHRD_LOOPBACK, 0));
+    const MIB_IFROW row = ParseOne(down);
+    EXPECT_EQ(row.dwAdminStatus, 2u);
+    EXPECT_EQ(row.dwOperStatus, 0u);
+    EXPECT_EQ(row.dwType, 24u);
+}
+
+}  // namespace
+}  // namespace vantrel::rtnl
