@@ -1,0 +1,28 @@
+// The program: application object, title, main window, message loop.
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "core/IfTableSnapshot.h"
+#include "ui/Unit1.h"
+#include "vcl/Forms.h"
+
+int main(int argc, char* argv[])
+{
+    std::string reason;
+    if (!TApplication::DisplayAvailable(reason)) {
+        std::cerr << "vantrel: " << reason << '\n';
+        return 1;
+    }
+    TApplication application(argc, argv);
+    try {
+        Application->Initialize();
+        Application->Title = "Vantrel -- brought to you by Osgrim";
+        TForm1* Form1 = nullptr;
+        Application->CreateForm(Form1, [](bool sortByIndex) { return FetchIfTable(sortByIndex); });
+        Application->Run();
+    } catch (const std::exception& error) {
+        Application->ShowException(error);
+    }
+    return 0;
+}

@@ -1,0 +1,61 @@
+// The main window: its controls, the refresh and the handlers.
+#pragma once
+
+#include <array>
+
+#include "core/IfRateRecord.h"
+#include "core/IfTableSnapshot.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
+
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 : public TForm {
+    Q_OBJECT
+public:
+    // Reads its tables through `fetchIfTable`: the program passes
+    // FetchIfTable, tests a scripted sequence of tables.
+    explicit TForm1(IfTableFetcher fetchIfTable);
+
+    // The form's controls, bound to the objects of Unit1.ui.
+    TButton* Button1 = nullptr;
+    TPageControl* PageControl1 = nullptr;
+    TTabSheet* TabSheet1 = nullptr;
+    TTabSheet* TabSheet2 = nullptr;
+    TTabSheet* TabSheet3 = nullptr;
+    TTabSheet* TabSheet4 = nullptr;
+    TTabSheet* TabSheet5 = nullptr;
+    TTabSheet* TabSheet6 = nullptr;
+    TTabSheet* TabSheet7 = nullptr;
+    TTabSheet* TabSheet8 = nullptr;
+    TTimer* Timer1 = nullptr;
+    TButton* Button2 = nullptr;
+    TCheckBox* CheckBox1 = nullptr;
+    TButton* Button3 = nullptr;
+    TTabSheet* TabSheet9 = nullptr;
+    TListBox* ListBox = nullptr;
+
+public slots:
+    // One refresh: reads the table once and rewrites every page from it.
+    void Button1Click();
+    void Timer1Timer();
+    void Button2Click();
+    void CheckBox1Click();
+    void Button3Click();
+
+private:
+    void BindControls(const Ui::TForm1& form);
+
+    std::array<TListBox*, kIfTableCapacity> IfListBox{};
+    std::array<TTabSheet*, kIfTableCapacity> IfTabSheet{};
+    TIfRateRecords IfRate;
+    TIfRateRecord TotalRate;
+
+    IfTableFetcher fetchIfTable_;
+    // The failure message of a refresh is waiting for its OK.
+    bool failureMessageOpen_ = false;
+};

@@ -1,0 +1,26 @@
+// What a list box shows, as a list model that changes only where it must.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class TListBoxLines : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    // Makes the shown lines equal to lines[0, count): changed texts are set
+    // in place, rows are added or removed at the end, and nothing is
+    // signalled when nothing differs. Returns whether the row count changed.
+    bool Show(const std::vector<std::string>& lines, size_t count);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    std::vector<std::string> raw_;  // as added, to compare without converting
+    std::vector<QString> text_;     // as displayed
+};
