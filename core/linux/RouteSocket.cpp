@@ -1,8 +1,9 @@
 #include "RouteSocket.h"
 
+#include "DumpLoop.h"
+
 #include <cerrno>
 #include <ctime>
-#include <memory>
 
 #include <libmnl/libmnl.h>
 #include <linux/rtnetlink.h>
@@ -10,10 +11,6 @@
 
 namespace vantrel::rtnl {
 namespace {
-
-// Larger than any skb the kernel builds for a dump (it sizes them by the
-// reader's buffer, up to 32 KiB), so no reply is ever cut short.
-constexpr size_t kReceiveBufferSize = 64 * 1024;
 
 // A dump reply never takes this long; past it the read fails with EAGAIN
 // instead of hanging the caller.
@@ -42,13 +39,9 @@ int RouteSocket::Open() {
 }
 
 template <typename DumpT, typename Parse>
-int RouteSocket::RunDump(uint16_t type, DumpT& dump, Parse parse) {
+int RouteSocket::Dump(uint16_t type, DumpT& dump, Parse parse) {
     if (socket_ == nullptr) return EBADF;
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[kReceiveBufferSize]);
-    for (int attempt = 0; attempt < kDumpTries; ++attempt) {
-        dump.Restart();
-        const uint32_t seq = ++seq_;
-
+    auto send = [this, type](uint32_t seq) {
         // Both requests carry a zeroed family header (ifinfomsg / tcmsg):
         // AF_UNSPEC, every interface.
         alignas(nlmsghdr) uint8_t request[NLMSG_HDRLEN + 32] = {};
@@ -57,44 +50,24 @@ int RouteSocket::RunDump(uint16_t type, DumpT& dump, Parse parse) {
         nlh->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
         nlh->nlmsg_seq = seq;
         mnl_nlmsg_put_extra_header(nlh, type == RTM_GETLINK ? sizeof(ifinfomsg) : sizeof(tcmsg));
-
         errno = 0;
-        if (mnl_socket_sendto(socket_, nlh, nlh->nlmsg_len) < 0) return LastErrno();
-
-        bool interrupted = false;
-        while (!interrupted) {
-            errno = 0;
-            const ssize_t received = mnl_socket_recvfrom(socket_, buffer.get(), kReceiveBufferSize);
-            // A timeout gives EAGAIN, a cut reply ENOSPC (from libmnl).
-            if (received < 0) return LastErrno();
-            // The reads ended without NLMSG_DONE: the table is incomplete.
-            if (received == 0) return EPROTO;
-            const DumpStatus status =
-                parse(buffer.get(), static_cast<size_t>(received), seq, portid_, dump);
-            switch (status.state) {
-            case DumpState::kMore:
-                break;
-            case DumpState::kDone:
-                return 0;
-            case DumpState::kInterrupted:
-                interrupted = true;
-                break;
-            case DumpState::kFailed:
-                return status.error;
-            }
-        }
-    }
-    // EINTR, as libmnl reports a dump flagged NLM_F_DUMP_INTR; EAGAIN stays
-    // the sign of a receive timeout.
-    return EINTR;
+        return mnl_socket_sendto(socket_, nlh, nlh->nlmsg_len) < 0 ? LastErrno() : 0;
+    };
+    auto receive = [this](uint8_t* buffer, size_t capacity) -> ssize_t {
+        errno = 0;
+        const ssize_t received = mnl_socket_recvfrom(socket_, buffer, capacity);
+        // A timeout gives EAGAIN, a cut reply ENOSPC (from libmnl).
+        return received < 0 ? -LastErrno() : received;
+    };
+    return RunDump(dump, parse, seq_, portid_, send, receive);
 }
 
 int RouteSocket::DumpLinks(LinkDump& links) {
-    return RunDump(RTM_GETLINK, links, ParseLinkDumpChunk);
+    return Dump(RTM_GETLINK, links, ParseLinkDumpChunk);
 }
 
 int RouteSocket::DumpQdiscs(QdiscDump& qdiscs) {
-    return RunDump(RTM_GETQDISC, qdiscs, ParseQdiscDumpChunk);
+    return Dump(RTM_GETQDISC, qdiscs, ParseQdiscDumpChunk);
 }
 
 }  // namespace vantrel::rtnl

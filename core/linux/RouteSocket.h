@@ -25,12 +25,9 @@ public:
     int DumpLinks(LinkDump& links);
     int DumpQdiscs(QdiscDump& qdiscs);
 
-    // Tries before an interrupted dump gives up.
-    static constexpr int kDumpTries = 3;
-
 private:
     template <typename DumpT, typename Parse>
-    int RunDump(uint16_t type, DumpT& dump, Parse parse);
+    int Dump(uint16_t type, DumpT& dump, Parse parse);
 
     mnl_socket* socket_ = nullptr;
     uint32_t portid_ = 0;
