@@ -51,12 +51,15 @@ DumpStatus WalkDumpChunk(const uint8_t* data, size_t len, uint32_t seq, uint32_t
 
         switch (nlh->nlmsg_type) {
         case NLMSG_DONE: {
-            // Since Linux 4.x a dump that fails late says so in its DONE.
+            // A dump that fails late says so in its DONE: a negative errno.
             int value = 0;
             if (mnl_nlmsg_get_payload_len(nlh) >= sizeof value) {
                 std::memcpy(&value, mnl_nlmsg_get_payload(nlh), sizeof value);
             }
-            if (value < 0) return Failed(CarriedErrno(nlh) ? CarriedErrno(nlh) : EBADMSG);
+            if (value < 0) {
+                const int error = CarriedErrno(nlh);
+                return Failed(error ? error : EBADMSG);
+            }
             return {interrupted ? DumpState::kInterrupted : DumpState::kDone, 0};
         }
         case NLMSG_ERROR: {
