@@ -96,18 +96,26 @@ void TApplication::ShowExceptionMessage(const std::string& message)
     ShowMessageBox(message, QMessageBox::Critical);
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event)
+void TApplication::HandleException()
 {
-    std::string message;
+    std::string message = "An unknown error stopped the last action.";
     try {
-        return QApplication::notify(receiver, event);
+        throw;
     } catch (const std::exception& error) {
         message = error.what();
     } catch (...) {
-        message = "An unknown error stopped the last action.";
     }
     emit HandlerAborted();
     ShowExceptionMessage(message);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleException();
+    }
     return false;
 }
 

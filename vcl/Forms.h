@@ -50,6 +50,9 @@ public:
     // Reports an exception in a modal box and lets the program go on.
     void ShowException(const std::exception& error);
 
+    // Reports the exception being handled; call it from a catch block.
+    void HandleException();
+
     // An exception that escapes an event handler ends up here.
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -74,3 +77,18 @@ private:
 
 // The one application object, set while it exists.
 extern TApplication* Application;
+
+// Runs an event handler. An exception it throws is reported by the
+// application and goes no further: Qt's own frames are not built to be
+// unwound through.
+template <class Handler>
+void RunHandler(Handler&& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        if (!Application)
+            throw;
+        Application->HandleException();
+    }
+}

@@ -26,9 +26,15 @@ public:
     int itemHeight = kDefaultItemHeight;
 };
 
-TButton::TButton(QWidget* parent) : QPushButton(parent) {}
+TButton::TButton(QWidget* parent) : QPushButton(parent)
+{
+    connect(this, &QAbstractButton::clicked, this, [this] { RunHandler([this] { emit OnClick(); }); });
+}
 
-TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent) {}
+TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent)
+{
+    connect(this, &QAbstractButton::clicked, this, [this] { RunHandler([this] { emit OnClick(); }); });
+}
 
 bool TCheckBox::GetChecked() const
 {

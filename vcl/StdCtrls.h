@@ -15,10 +15,15 @@ class TListBox;
 class TListBoxLines;
 class TListBoxItemDelegate;
 
+// Buttons announce a user's click as OnClick, which runs its handler
+// through RunHandler.
 class TButton : public QPushButton {
     Q_OBJECT
 public:
     explicit TButton(QWidget* parent = nullptr);
+
+signals:
+    void OnClick();
 };
 
 class TCheckBox : public QCheckBox {
@@ -32,6 +37,10 @@ private:
 
 public:
     TProperty<TCheckBox, bool, &TCheckBox::GetChecked, &TCheckBox::SetChecked> Checked{this};
+
+signals:
+    // Clicked by the user; setting Checked from code does not click it.
+    void OnClick();
 };
 
 // The lines of a list box. BeginUpdate and EndUpdate nest; inside them Clear

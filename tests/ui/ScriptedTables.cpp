@@ -1,0 +1,62 @@
+#include "ScriptedTables.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+MIB_IFROW Row(const RowSpec& spec)
+{
+    MIB_IFROW row{};
+    row.dwIndex = spec.index;
+    row.dwType = 6;
+    row.dwMtu = 1500;
+    row.dwOperStatus = 1;
+    row.dwInOctets = spec.inOctets;
+    row.dwOutOctets = spec.outOctets;
+    const size_t length = std::min(std::strlen(spec.descr), sizeof row.bDescr - 1);
+    std::memcpy(row.bDescr, spec.descr, length);
+    row.dwDescrLen = static_cast<uint32_t>(length + 1);
+    return row;
+}
+
+IfTableSnapshot Table(std::initializer_list<RowSpec> rows)
+{
+    IfTableSnapshot table;
+    if (rows.size() > kIfTableCapacity)
+        throw std::length_error("a table holds at most 8 rows");
+    for (const RowSpec& spec : rows)
+        table.buffer.table[table.buffer.dwNumEntries++] = Row(spec);
+    return table;
+}
+
+IfTableSnapshot FailedRead()
+{
+    IfTableSnapshot table;
+    table.status = 50;  // the platform's "not supported"
+    return table;
+}
+
+ScriptedTables::ScriptedTables(std::initializer_list<IfTableSnapshot> tables)
+    : queued_(tables)
+{
+}
+
+void ScriptedTables::Queue(const IfTableSnapshot& table)
+{
+    queued_.push_back(table);
+}
+
+IfTableFetcher ScriptedTables::Fetcher()
+{
+    return [this](bool sortByIndex) { return Next(sortByIndex); };
+}
+
+IfTableSnapshot ScriptedTables::Next(bool sortByIndex)
+{
+    sortFlags_.push_back(sortByIndex);
+    if (!queued_.empty()) {
+        last_ = queued_.front();
+        queued_.pop_front();
+    }
+    return last_;
+}

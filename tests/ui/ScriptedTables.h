@@ -1,0 +1,41 @@
+// Interface tables handed to the window one read at a time.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core/IfTableSnapshot.h"
+
+struct RowSpec {
+    uint32_t index;
+    const char* descr;
+    uint32_t inOctets;
+    uint32_t outOctets;
+};
+
+MIB_IFROW Row(const RowSpec& spec);
+IfTableSnapshot Table(std::initializer_list<RowSpec> rows);
+IfTableSnapshot FailedRead();
+
+// Hands out the queued tables in order, then the last one again; records
+// the sort flag of every read.
+class ScriptedTables {
+public:
+    explicit ScriptedTables(std::initializer_list<IfTableSnapshot> tables = {});
+
+    void Queue(const IfTableSnapshot& table);
+    IfTableFetcher Fetcher();
+
+    size_t Reads() const { return sortFlags_.size(); }
+    const std::vector<bool>& SortFlags() const { return sortFlags_; }
+
+private:
+    IfTableSnapshot Next(bool sortByIndex);
+
+    std::deque<IfTableSnapshot> queued_;
+    IfTableSnapshot last_;
+    std::vector<bool> sortFlags_;
+};

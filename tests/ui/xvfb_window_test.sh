@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The real program in a real X server: its window appears with its caption
+# and client size, keeps running through its timer ticks, and clicking
+# "Close" ends it with exit code 0.
+set -euo pipefail
+
+program=${1:?usage: xvfb_window_test.sh path/to/vantrel}
+title='Vantrel -- brought to you by Osgrim'
+width=572
+height=354
+
+for tool in Xvfb xdotool xwininfo; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh test)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- vantrel's output:" >&2
+    cat "$work/vantrel.log" >&2 || true
+    exit 1
+}
+
+# Xvfb picks a free display itself and writes its number once it is ready.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not report a display"
+export DISPLAY=":$(cat "$work/display")"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+"$program" >"$work/vantrel.log" 2>&1 &
+app_pid=$!
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) ||
+    fail "no window named '$title' appeared"
+[ -n "$window" ] || fail "no window named '$title' appeared"
+
+# Without a window manager the window's geometry is its client area.
+geometry=$(xwininfo -id "$window")
+shown_width=$(awk '/^ *Width:/ { print $2 }' <<<"$geometry")
+shown_height=$(awk '/^ *Height:/ { print $2 }' <<<"$geometry")
+[ "$shown_width" = "$width" ] && [ "$shown_height" = "$height" ] ||
+    fail "window is ${shown_width}x${shown_height}, expected ${width}x${height}"
+
+# A few timer ticks go by; the program must still be there.
+sleep 2.5
+kill -0 "$app_pid" 2>/dev/null || fail "vantrel ended on its own"
+
+# "Close" is at 480,50 and 75 x 25 in the window.
+xdotool mousemove --window "$window" 517 62 click 1
+status=0
+if ! timeout 10 tail --pid="$app_pid" -f /dev/null; then
+    fail "vantrel did not end after Close was clicked"
+fi
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "vantrel ended with exit code $status"
+echo "PASS: window ${shown_width}x${shown_height} '$title', closed with exit code 0"
