@@ -1,0 +1,74 @@
+// The real main window offscreen, as the refresh benchmark and the profile
+// drive it: shown, its timer stopped (the benchmark calls the refresh
+// itself), and the paints of each list counted.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+#include "IfTableSnapshot.h"
+#include "ui/Unit1.h"
+#include "vcl/Forms.h"
+
+// Counts paint events of one widget.
+class PaintCounter : public QObject {
+public:
+    long paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
+
+class FormHarness {
+public:
+    explicit FormHarness(IfTableFetcher fetcher) : form_(std::make_unique<TForm1>(std::move(fetcher)))
+    {
+        for (QTimer* timer : form_->findChildren<QTimer*>()) {
+            timer->stop();
+        }
+        form_->show();
+        Watch("ListBox", &allPaints_);
+        Watch("ListBox1", &firstPagePaints_);
+        Flush();
+    }
+
+    // One refresh, as the timer runs it.
+    void Refresh() { form_->Button1Click(); }
+
+    // Lets Qt do what the refresh left for the event loop: the paints.
+    static void Flush()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    long AllPaints() const { return allPaints_.paints; }
+    long HiddenPagePaints() const { return firstPagePaints_.paints; }
+    TForm1& form() { return *form_; }
+
+private:
+    void Watch(const char* name, PaintCounter* counter)
+    {
+        auto* list = form_->findChild<QAbstractScrollArea*>(QString::fromLatin1(name));
+        if (list) {
+            list->viewport()->installEventFilter(counter);
+        }
+    }
+
+    std::unique_ptr<TForm1> form_;
+    PaintCounter allPaints_;
+    PaintCounter firstPagePaints_;
+};
