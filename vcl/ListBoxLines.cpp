@@ -16,7 +16,7 @@ QString Displayed(const std::string& line)
 
 }  // namespace
 
-bool TListBoxLines::Show(const std::vector<std::string>& lines, size_t count)
+void TListBoxLines::Show(const std::vector<std::string>& lines, size_t count)
 {
     if (count > lines.size() || count > static_cast<size_t>(INT_MAX))
         throw std::length_error("a list box cannot show that many lines");
@@ -58,7 +58,6 @@ bool TListBoxLines::Show(const std::vector<std::string>& lines, size_t count)
         text_.resize(count);
         endRemoveRows();
     }
-    return count != shown;
 }
 
 int TListBoxLines::rowCount(const QModelIndex& parent) const

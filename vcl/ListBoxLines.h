@@ -14,8 +14,8 @@ public:
 
     // Makes the shown lines equal to lines[0, count): changed texts are set
     // in place, rows are added or removed at the end, and nothing is
-    // signalled when nothing differs. Returns whether the row count changed.
-    bool Show(const std::vector<std::string>& lines, size_t count);
+    // signalled when nothing differs.
+    void Show(const std::vector<std::string>& lines, size_t count);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -126,11 +126,7 @@ void TListBox::SetAlign(TAlign align)
 
 void TListBox::ShowLines(const std::vector<std::string>& lines, size_t count)
 {
-    if (lines_->Show(lines, count) && isVisible()) {
-        // Lay the rows out now, within this refresh, rather than on a later
-        // turn of the event loop that would paint the list a second time.
-        executeDelayedItemsLayout();
-    }
+    lines_->Show(lines, count);
 }
 
 bool TListBox::event(QEvent* event)

@@ -97,6 +97,8 @@ TEST(ApplicationTest, ClosingTheMainFormEndsRunWithExitCodeZero)
     QTimer::singleShot(100, Form1, [Form1] { QTest::mouseClick(Form1->Button2, Qt::LeftButton); });
     EXPECT_EQ(Application->Run(), 0);
     EXPECT_FALSE(Form1->isVisible());
+    // The application keeps the form; its ticks must not outlive `tables`.
+    Form1->Timer1->stop();
 }
 
 }  // namespace

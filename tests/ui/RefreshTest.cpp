@@ -203,7 +203,7 @@ TEST_F(RefreshTest, ResetMaxClearsThePeaksWithoutRedrawingOrReading)
 
 TEST_F(RefreshTest, TheAllPageHoldsSixLinesPerInterfaceAndFiveMore)
 {
-    const RowSpec rows[] = {{1, "lo", 1, 1},    {2, "eth0", 2, 2}, {3, "eth1", 3, 3},
+    const RowFields rows[] = {{1, "lo", 1, 1},    {2, "eth0", 2, 2}, {3, "eth1", 3, 3},
                             {4, "eth2", 4, 4},  {5, "eth3", 5, 5}, {6, "wlan0", 6, 6},
                             {7, "wlan1", 7, 7}, {8, "tun0", 8, 8}};
     const auto form = MakeForm();

@@ -4,28 +4,28 @@
 #include <cstring>
 #include <stdexcept>
 
-MIB_IFROW Row(const RowSpec& spec)
+MIB_IFROW Row(const RowFields& fields)
 {
     MIB_IFROW row{};
-    row.dwIndex = spec.index;
+    row.dwIndex = fields.index;
     row.dwType = 6;
     row.dwMtu = 1500;
     row.dwOperStatus = 1;
-    row.dwInOctets = spec.inOctets;
-    row.dwOutOctets = spec.outOctets;
-    const size_t length = std::min(std::strlen(spec.descr), sizeof row.bDescr - 1);
-    std::memcpy(row.bDescr, spec.descr, length);
+    row.dwInOctets = fields.inOctets;
+    row.dwOutOctets = fields.outOctets;
+    const size_t length = std::min(std::strlen(fields.descr), sizeof row.bDescr - 1);
+    std::memcpy(row.bDescr, fields.descr, length);
     row.dwDescrLen = static_cast<uint32_t>(length + 1);
     return row;
 }
 
-IfTableSnapshot Table(std::initializer_list<RowSpec> rows)
+IfTableSnapshot Table(std::initializer_list<RowFields> rows)
 {
     IfTableSnapshot table;
     if (rows.size() > kIfTableCapacity)
         throw std::length_error("a table holds at most 8 rows");
-    for (const RowSpec& spec : rows)
-        table.buffer.table[table.buffer.dwNumEntries++] = Row(spec);
+    for (const RowFields& fields : rows)
+        table.buffer.table[table.buffer.dwNumEntries++] = Row(fields);
     return table;
 }
 

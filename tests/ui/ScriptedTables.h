@@ -9,15 +9,15 @@
 
 #include "core/IfTableSnapshot.h"
 
-struct RowSpec {
+struct RowFields {
     uint32_t index;
     const char* descr;
     uint32_t inOctets;
     uint32_t outOctets;
 };
 
-MIB_IFROW Row(const RowSpec& spec);
-IfTableSnapshot Table(std::initializer_list<RowSpec> rows);
+MIB_IFROW Row(const RowFields& fields);
+IfTableSnapshot Table(std::initializer_list<RowFields> rows);
 IfTableSnapshot FailedRead();
 
 // Hands out the queued tables in order, then the last one again; records

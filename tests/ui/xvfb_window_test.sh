@@ -41,6 +41,9 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not report a display"
 export DISPLAY=":$(cat "$work/display")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# Without a session bus, libdbus would try to autolaunch one on this private
+# X server (and leaks while doing so); tell it plainly there is none.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=$work/no-session-bus}
 
 "$program" >"$work/vantrel.log" 2>&1 &
 app_pid=$!
