@@ -79,8 +79,8 @@ private:
 extern TApplication* Application;
 
 // Runs an event handler. An exception it throws is reported by the
-// application and goes no further: Qt's own frames are not built to be
-// unwound through.
+// application and goes no further: Qt Widgets is built without exception
+// support, so unwinding through its frames would skip their cleanup.
 template <class Handler>
 void RunHandler(Handler&& handler)
 {

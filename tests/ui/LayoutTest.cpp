@@ -116,6 +116,19 @@ TEST_F(LayoutTest, InterfaceListsFillTheirPages)
     }
 }
 
+TEST_F(LayoutTest, ListRowsAreThirteenPixelsHigh)
+{
+    ShowAndSettle(*form);
+    for (const char* name : {"ListBox", "ListBox1"}) {
+        const auto* list = form->findChild<QListView*>(name);
+        ASSERT_NE(list, nullptr) << name;
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        EXPECT_EQ(first.height(), 13) << name;
+        EXPECT_EQ(second.top() - first.top(), 13) << name;
+    }
+}
+
 TEST_F(LayoutTest, TabMovesThroughTheControlsInTheFormsOrder)
 {
     ShowAndSettle(*form);
