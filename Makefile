@@ -15,7 +15,7 @@ SAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_str
 	LSAN_OPTIONS=suppressions=$(CURDIR)/sanitizers/lsan.supp:print_suppressions=0 \
 	VANTREL_SOAK_REFRESHES=$(SAN_SOAK_REFRESHES)
 # Fewer soak refreshes under the sanitizers, which slow the window ~10 times.
-SAN_SOAK_REFRESHES ?= 20000
+SAN_SOAK_REFRESHES ?= 40000
 
 # The bounded fuzz run: new inputs go to a scratch corpus in the build dir,
 # every crashing input to fuzz/regressions/, where the suite replays it.

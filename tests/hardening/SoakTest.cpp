@@ -321,23 +321,13 @@ TEST(WindowSoak, EveryPageHoldsWhatTheLastGoodReadSaysAndMemoryStaysFlat)
 #endif
 }
 
-// The offscreen platform says this each time a message box opens: noise.
-void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.contains(QLatin1String("does not support propagateSizeHints"))) {
-        return;
-    }
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // The window is drawn off screen; no display is needed.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    hardening::UseOffscreenPlatform();
     TApplication application(argc, argv);
-    qInstallMessageHandler(QuietOffscreenNotes);
+    hardening::QuietOffscreenNotes();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -11,11 +11,15 @@
 #include <QTimer>
 
 #include <array>
+#include <memory>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/IfTableSnapshot.h"
 #include "ui/Unit1.h"
+#include "vcl/Forms.h"
 
 namespace hardening {
 
@@ -98,6 +102,41 @@ private:
         seen.push_back(box->text());
         box->button(QMessageBox::Ok)->click();
     }
+};
+
+// The window is drawn off screen; no display is needed. Call before the
+// application object is made.
+inline void UseOffscreenPlatform()
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+// The offscreen platform says "does not support propagateSizeHints" each
+// time a message box opens: noise that would bury the test's own output.
+inline void QuietOffscreenNotes()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (!message.contains(QLatin1String("does not support propagateSizeHints"))) {
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+        }
+    });
+}
+
+// An application object for a forked child, which has no argv of its own.
+class ChildApplication {
+public:
+    ChildApplication()
+    {
+        UseOffscreenPlatform();
+        application_ = std::make_unique<TApplication>(argc_, argv_);
+        QuietOffscreenNotes();
+    }
+
+private:
+    int argc_ = 1;
+    char name_[16] = "hardening";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<TApplication> application_;
 };
 
 }  // namespace hardening
