@@ -1,7 +1,8 @@
 // One fuzz input is the raw bytes of a netlink dump reply, as the kernel sends
 // them on an rtnetlink socket. It is fed to the link parser (in dump order and
 // by index, with several amounts of room, whole and in two chunks) and to the
-// queueing-discipline parser. Besides memory errors, which the sanitizers
+// queueing-discipline parser, and drives the dump loop over a scripted
+// socket. Besides memory errors, which the sanitizers
 // catch, every result is checked for what a caller relies on; a broken
 // promise traps, so the fuzzer keeps the input.
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "DumpLoop.h"
 #include "LinkMessages.h"
 #include "QdiscMessages.h"
 #include "ReportText.h"
@@ -137,6 +139,50 @@ void FuzzQdiscs(const uint8_t* data, size_t len, size_t split)
             "no queue length for an interface not asked for");
 }
 
+// The whole dump loop over a scripted socket that hands out the input one
+// message per read (as its headers say), then reports the end of the reads.
+// A dump flagged as interrupted is repeated on what follows.
+void FuzzDumpLoop(const uint8_t* data, size_t size)
+{
+    size_t offset = 0;
+    bool sawDone = false;
+    auto receive = [&](uint8_t* buffer, size_t capacity) -> ssize_t {
+        if (offset >= size) {
+            return 0;
+        }
+        size_t take = size - offset;
+        if (take >= sizeof(nlmsghdr)) {
+            nlmsghdr header;
+            std::memcpy(&header, data + offset, sizeof(header));
+            const size_t aligned = NLMSG_ALIGN(static_cast<size_t>(header.nlmsg_len));
+            if (header.nlmsg_len >= sizeof(nlmsghdr) && aligned < take) {
+                take = aligned;
+            }
+            sawDone = sawDone || header.nlmsg_type == NLMSG_DONE;
+        }
+        take = std::min(take, capacity);
+        std::memcpy(buffer, data + offset, take);
+        offset += take;
+        return static_cast<ssize_t>(take);
+    };
+    uint32_t seq = 0;
+    int sends = 0;
+    auto send = [&sends](uint32_t) {
+        ++sends;
+        return 0;
+    };
+    LinkDump links(kIfTableCapacity, true);
+    const int error = vantrel::rtnl::RunDump(links, ParseLinkDumpChunk, seq, 0, send, receive);
+    Require(sends >= 1 && sends <= vantrel::rtnl::kDumpTries, "a few tries at most");
+    Require(error != 0 || sawDone, "no table from a dump that never says done");
+    if (error == 0) {
+        Require(links.kept() == std::min(links.total(), links.room()), "a finished dump keeps its rows");
+        for (uint32_t i = 0; i < links.kept(); ++i) {
+            CheckRow(links.row(i));
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -152,5 +198,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzLinks(buffer, size, at);
         FuzzQdiscs(buffer, size, at);
     }
+    FuzzDumpLoop(buffer, size);
     return 0;
 }
