@@ -29,10 +29,13 @@ BENCH_BUILD_DIR ?= build-bench
 run: deps build
 	$(BUILD_DIR)/app/vantrel
 
+# All three run even when one fails, so one run shows every failure.
 test: test-deps
-	$(MAKE) test-suite
-	$(MAKE) test-san
-	$(MAKE) fuzz
+	@status=0; \
+	$(MAKE) test-suite || status=1; \
+	$(MAKE) test-san || status=1; \
+	$(MAKE) fuzz || status=1; \
+	exit $$status
 
 test-suite: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
