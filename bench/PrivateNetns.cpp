@@ -101,7 +101,7 @@ PrivateNetns::Inside::~Inside()
     }
 }
 
-void PrivateNetns::SendTraffic()
+void SendBurst(int packetFd, const std::vector<int>& indexes, unsigned burst)
 {
     unsigned char frame[1514] = {};
     std::memset(frame, 0xFF, 6);  // broadcast, so the peer counts it as received
@@ -109,19 +109,23 @@ void PrivateNetns::SendTraffic()
     std::memcpy(frame + 6, source, sizeof(source));
     frame[12] = kLocalEthertype >> 8;
     frame[13] = kLocalEthertype & 0xFF;
-    ++burst_;
-    for (size_t i = 0; i < indexes_.size(); ++i) {
+    for (size_t i = 0; i < indexes.size(); ++i) {
         sockaddr_ll address{};
         address.sll_family = AF_PACKET;
-        address.sll_ifindex = indexes_[i];
+        address.sll_ifindex = indexes[i];
         address.sll_halen = 6;
         std::memset(address.sll_addr, 0xFF, 6);
         // Sizes vary per burst and interface, like real traffic.
-        const size_t frames = 1 + (burst_ + i) % 4;
+        const size_t frames = 1 + (burst + i) % 4;
         for (size_t f = 0; f < frames; ++f) {
-            const size_t length = 60 + ((burst_ * 131 + i * 17 + f * 71) % 1400);
-            sendto(packetFd_, frame, length, 0, reinterpret_cast<sockaddr*>(&address),
+            const size_t length = 60 + ((burst * 131 + i * 17 + f * 71) % 1400);
+            sendto(packetFd, frame, length, 0, reinterpret_cast<sockaddr*>(&address),
                    sizeof(address));
         }
     }
+}
+
+void PrivateNetns::SendTraffic()
+{
+    SendBurst(packetFd_, indexes_, ++burst_);
 }

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// Sends one burst of broadcast frames of a local-experiment ethertype out of
+// each interface through an AF_PACKET socket; sizes vary with `burst`.
+void SendBurst(int packetFd, const std::vector<int>& indexes, unsigned burst);
+
 class PrivateNetns {
 public:
     // Makes the namespace with `vethCount` veth interfaces (pairs of two),

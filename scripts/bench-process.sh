@@ -7,8 +7,13 @@
 # from start to the first drawn window of Vantrel against the bare window.
 #
 # Usage: scripts/bench-process.sh   (make bench builds first and calls it)
+# By default every program runs in a network namespace of its own holding the
+# loopback and eight veth interfaces whose counters a traffic generator keeps
+# moving, so each shows eight busy interfaces and the same ones
+# (BENCH_NETNS=0: the host's interfaces as they are).
+#
 # Knobs: BUILD_DIR BENCH_SECONDS BENCH_RUNS BENCH_WARMUP BENCH_STARTS
-#        BENCH_STRACE_SECONDS BENCH_RESULTS
+#        BENCH_STRACE_SECONDS BENCH_NETNS BENCH_TRAFFIC_MS BENCH_RESULTS
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -20,9 +25,12 @@ BENCH_WARMUP=${BENCH_WARMUP:-3}
 BENCH_STARTS=${BENCH_STARTS:-5}
 # Seconds of strace on the idle window to count its waits by thread (0: skip).
 BENCH_STRACE_SECONDS=${BENCH_STRACE_SECONDS:-20}
+BENCH_NETNS=${BENCH_NETNS:-1}
+BENCH_TRAFFIC_MS=${BENCH_TRAFFIC_MS:-250}
 VANTREL=${VANTREL:-$BUILD_DIR/app/vantrel}
 BARE=$BUILD_DIR/bench/bare_window
 PROBE=$BUILD_DIR/bench/map_probe
+TRAFFIC=$BUILD_DIR/bench/traffic_gen
 RESULTS=${BENCH_RESULTS:-$BUILD_DIR/bench-results/$(date +%Y%m%d-%H%M%S)}/process
 
 for tool in Xvfb tmux nload bmon ifstat "$BARE" "$PROBE"; do
@@ -41,16 +49,41 @@ work=$(mktemp -d)
 tmux_socket="vantrel-bench-$$"
 started_pids=()
 xvfb_pid=""
+netns=""
+# Prefix that runs a command among the measured programs' interfaces.
+in_ns=()
 
 cleanup() {
-    tmux -L "$tmux_socket" kill-server 2>/dev/null || true
+    "${in_ns[@]}" tmux -L "$tmux_socket" kill-server 2>/dev/null || true
     for pid in "${started_pids[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    [ -n "$netns" ] && ip netns delete "$netns" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+# --- the interfaces ---------------------------------------------------------
+if [ "$BENCH_NETNS" = 1 ]; then
+    if [ "$(id -u)" -ne 0 ] || [ ! -x "$TRAFFIC" ]; then
+        echo "bench-process: the namespace of eight veth interfaces needs root and traffic_gen;" \
+            "run with BENCH_NETNS=0 to measure on the host's interfaces" >&2
+        exit 1
+    fi
+    netns="vantrel-bench-$$"
+    ip netns add "$netns"
+    in_ns=(ip netns exec "$netns")
+    ip -n "$netns" link set lo up
+    veths=()
+    for i in 0 2 4 6; do
+        ip -n "$netns" link add "vb$i" type veth peer name "vb$((i + 1))"
+        veths+=("vb$i" "vb$((i + 1))")
+    done
+    for veth in "${veths[@]}"; do ip -n "$netns" link set "$veth" up; done
+    "${in_ns[@]}" "$TRAFFIC" "$BENCH_TRAFFIC_MS" "${veths[@]}" &
+    started_pids+=($!)
+fi
 
 # --- the X server ----------------------------------------------------------
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -87,11 +120,11 @@ voluntary_of() {
 rss_kb() {
     awk '/^VmRSS/ {print $2}' /proc/"$1"/status
 }
-# Per thread: "name runs" for the breakdown of wake-ups.
+# Per thread: "tid:name runs cpu_ns" for the breakdown of wake-ups.
 thread_runs() {
     local task
     for task in /proc/"$1"/task/*; do
-        printf '%s %s\n' "$(tr ' ' '_' <"$task/comm")" "$(awk '{print $3}' "$task/schedstat")"
+        printf '%s:%s %s\n' "${task##*/}" "$(tr ' ' '_' <"$task/comm")" "$(awk '{print $3, $1}' "$task/schedstat")"
     done
 }
 
@@ -99,7 +132,7 @@ thread_runs() {
 start_window() {
     local out=$1
     shift
-    "$PROBE" --watch 100000 -- "$@" >"$out" 2>"$out.err" &
+    "${in_ns[@]}" "$PROBE" --watch 100000 -- "$@" >"$out" 2>"$out.err" &
     probe_pid=$!
     started_pids+=("$probe_pid")
     for _ in $(seq 600); do
@@ -121,7 +154,7 @@ start_window() {
 time_start() {
     local out=$1
     shift
-    "$PROBE" -- "$@" >"$out" 2>"$out.err"
+    "${in_ns[@]}" "$PROBE" -- "$@" >"$out" 2>"$out.err"
     local pid
     pid=$(sed -n 's/^pid=//p' "$out")
     kill "$pid" 2>/dev/null || true
@@ -131,10 +164,15 @@ time_start() {
 
 # Median of the numbers on stdin; "-" when there are none.
 median() {
-    grep -E '^-?[0-9.]+$' | sort -g | awk '{v[NR] = $1} END {if (NR == 0) {print "-"} else if (NR % 2) {print v[(NR + 1) / 2]} else {print (v[NR / 2] + v[NR / 2 + 1]) / 2}}'
+    { grep -E '^-?[0-9.]+$' || true; } | sort -g | awk '{v[NR] = $1} END {if (NR == 0) {print "-"} else if (NR % 2) {print v[(NR + 1) / 2]} else {print (v[NR / 2] + v[NR / 2 + 1]) / 2}}'
 }
 
 echo "bench-process: display $DISPLAY, $BENCH_RUNS runs of $BENCH_SECONDS s, results in $RESULTS"
+if [ -n "$netns" ]; then
+    echo "bench-process: interfaces: namespace $netns, lo and ${veths[*]}, a burst of frames on each every $BENCH_TRAFFIC_MS ms"
+else
+    echo "bench-process: interfaces: the host's, as they are"
+fi
 echo "bench-process: load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # --- start-up alone, alternating the two windows ---------------------------
@@ -163,8 +201,14 @@ for run in $(seq "$BENCH_RUNS"); do
     pid_of[bare]=$app_pid
     probe_of[bare]=$probe_pid
     echo "bare $map_ms $paint_ms" >>"$RESULTS/startup.tsv"
+    # The parts of a refresh's cost: a Qt program woken once a second, and
+    # one that also reads the table then.
+    start_window "$work/bare-timer.$run" "$BARE" --timer
+    pid_of[bare-timer]=$app_pid
+    start_window "$work/bare-fetch.$run" "$BARE" --fetch
+    pid_of[bare-fetch]=$app_pid
 
-    tmux -L "$tmux_socket" -f /dev/null new-session -d -s bench -x 160 -y 48 "exec nload -t 1000"
+    "${in_ns[@]}" tmux -L "$tmux_socket" -f /dev/null new-session -d -s bench -x 160 -y 48 "exec nload -t 1000"
     tmux -L "$tmux_socket" new-window -d -t bench "exec bmon -r 1"
     tmux -L "$tmux_socket" new-window -d -t bench "exec ifstat 1"
     sleep 0.5
@@ -202,10 +246,12 @@ for run in $(seq "$BENCH_RUNS"); do
         thread_runs "${pid_of[vantrel]}" >"$work/threads1"
         echo "run $run: vantrel wake-ups by thread over $BENCH_SECONDS s:" >>"$RESULTS/threads.txt"
         join <(sort "$work/threads0") <(sort "$work/threads1") |
-            awk '{printf "  %-20s %d\n", $1, $3 - $2}' >>"$RESULTS/threads.txt"
+            awk -v t="$BENCH_SECONDS" '{printf "  %-28s %6.2f runs/s  %8.2f ms cpu\n", $1, ($4 - $2) / t, ($5 - $3) / 1e6}' \
+            >>"$RESULTS/threads.txt"
     fi
     for name in "${!probe_of[@]}"; do
         wait "${probe_of[$name]}" 2>/dev/null || true
+        cp "$work/$name.$run" "$RESULTS/probe-$name.$run.txt"
     done
     # cpu in ms, rates per second; updates from the probe's count.
     while read -r r name cpu stat life rss runs vol; do
@@ -219,8 +265,8 @@ for run in $(seq "$BENCH_RUNS"); do
             >>"$RESULTS/runs.tsv"
     done <"$work/raw.$run"
 
-    tmux -L "$tmux_socket" kill-server 2>/dev/null || true
-    for name in vantrel bare; do
+    "${in_ns[@]}" tmux -L "$tmux_socket" kill-server 2>/dev/null || true
+    for name in vantrel bare bare-timer bare-fetch; do
         [ -n "${pid_of[$name]:-}" ] && kill "${pid_of[$name]}" 2>/dev/null || true
     done
     sleep 0.5
@@ -232,32 +278,33 @@ done
 if [ "$have_vantrel" = 1 ] && [ "$BENCH_STRACE_SECONDS" -gt 0 ] && command -v strace >/dev/null; then
     start_window "$work/vantrel.strace" "$VANTREL"
     sleep 2
-    timeout -s INT "$BENCH_STRACE_SECONDS" strace -f -qq -tt -p "$app_pid" -o "$work/strace.log" \
+    for task in /proc/"$app_pid"/task/*; do
+        echo "  thread ${task##*/} $(cat "$task/comm")"
+    done >"$work/strace.threads"
+    timeout -s INT "$BENCH_STRACE_SECONDS" strace -f -qq -T -p "$app_pid" -o "$work/strace.log" \
         -e trace=poll,ppoll,select,pselect6,epoll_wait,epoll_pwait,nanosleep,clock_nanosleep,futex \
         2>/dev/null || true
     kill "$app_pid" 2>/dev/null || true
     kill "$probe_pid" 2>/dev/null || true
-    # A wait that can block is a poll-like call with a timeout other than 0,
-    # a sleep, or a futex wait.
+    # A wake-up is a wait that really slept: a call of these that lasted
+    # longer than 0.2 ms (strace itself adds some 0.05 ms to every call). An
+    # interrupted call is counted once, by its resumed half, which has the time.
     awk -v t="$BENCH_STRACE_SECONDS" '
-        / <\.\.\. / {next}
+        / unfinished \.\.\.>$/ {next}
         {
-            tid = $1; call = $3; sub(/\(.*/, "", call)
-            blocking = 0
-            if (call ~ /^(poll|ppoll|epoll_wait|epoll_pwait|select|pselect6)$/) {
-                blocking = ($0 !~ /, 0\) +=|, 0 <unfinished|\{tv_sec=0, tv_nsec=0\}/)
-            } else if (call ~ /nanosleep/) {
-                blocking = 1
-            } else if (call == "futex") {
-                blocking = ($0 ~ /FUTEX_WAIT/)
-            }
+            tid = $1
+            if ($2 == "<...") { call = $3 } else { call = $2; sub(/\(.*/, "", call) }
+            if (!match($0, /<[0-9.]+>$/)) next
+            took = substr($0, RSTART + 1, RLENGTH - 2) + 0
             calls[tid " " call]++
-            if (blocking) waits[tid " " call]++
+            if (took > 0.0002) waits[tid " " call]++
         }
         END {
-            for (k in calls) printf "  thread %-8s %-14s calls %6d (%.2f/s)  blocking %6d (%.2f/s)\n", \
+            for (k in calls) printf "  thread %-8s %-8s calls %5d (%5.2f/s)  slept %5d (%5.2f/s)\n", \
                 substr(k, 1, index(k, " ") - 1), substr(k, index(k, " ") + 1), calls[k], calls[k] / t, waits[k], waits[k] / t
         }' "$work/strace.log" | sort >"$RESULTS/strace.txt"
+    # Thread names, to read the above.
+    cp "$work/strace.threads" "$RESULTS/strace-threads.txt" 2>/dev/null || true
 fi
 
 # --- report -----------------------------------------------------------------
@@ -265,7 +312,7 @@ fi
     echo
     echo "== Side by side, $BENCH_RUNS runs of $BENCH_SECONDS s (per-run figures in $RESULTS/runs.tsv)"
     printf '%-12s %10s %10s %10s %10s %9s %9s %9s\n' program "cpu ms" "stat ms" "life ms" "rss KiB" "runs/s" "vol/s" "updates/s"
-    for name in vantrel bare nload bmon ifstat tmux-server Xvfb; do
+    for name in vantrel bare bare-timer bare-fetch nload bmon ifstat tmux-server Xvfb; do
         grep -q " $name " "$RESULTS/runs.tsv" || continue
         col() { awk -v n="$name" -v c="$1" '$2 == n {print $c}' "$RESULTS/runs.tsv" | median; }
         printf '%-12s %10s %10s %10s %10s %9s %9s %9s\n' "$name" "$(col 3)" "$(col 4)" "$(col 5)" "$(col 6)" "$(col 7)" "$(col 8)" "$(col 9)"
@@ -279,28 +326,29 @@ fi
         echo "== Vantrel's ratios, median over runs of the ratio within each run"
         for name in bare nload bmon ifstat; do
             cpu_ratio=$(awk -v n="$name" '$2 == "vantrel" {v[$1] = $3} $2 == n {o[$1] = $3}
-                END {for (r in v) if (o[r] > 0) print v[r] / o[r]}' "$RESULTS/runs.tsv" | median)
+                END {for (r in v) if (o[r] > 0) printf "%.2f\n", v[r] / o[r]}' "$RESULTS/runs.tsv" | median)
             rss_ratio=$(awk -v n="$name" '$2 == "vantrel" {v[$1] = $6} $2 == n {o[$1] = $6}
-                END {for (r in v) if (o[r] > 0) print v[r] / o[r]}' "$RESULTS/runs.tsv" | median)
-            printf '  vantrel / %-7s cpu %6.2f   rss %6.2f\n' "$name" "$cpu_ratio" "$rss_ratio"
+                END {for (r in v) if (o[r] > 0) printf "%.2f\n", v[r] / o[r]}' "$RESULTS/runs.tsv" | median)
+            printf '  vantrel / %-7s cpu %6s   rss %6s\n' "$name" "$cpu_ratio" "$rss_ratio"
         done
     fi
     echo
     echo "== Start to first map and first drawing of the window, ms (medians of $(awk '$1 == "bare"' "$RESULTS/startup.tsv" | wc -l) launches each)"
     for name in vantrel bare; do
         grep -q "^$name " "$RESULTS/startup.tsv" || continue
-        printf '  %-8s map %7.1f   first drawing %7.1f\n' "$name" \
+        printf '  %-8s map %7s   first drawing %7s\n' "$name" \
             "$(awk -v n="$name" '$1 == n {print $2}' "$RESULTS/startup.tsv" | median)" \
             "$(awk -v n="$name" '$1 == n {print $3}' "$RESULTS/startup.tsv" | median)"
     done
     if [ -s "$RESULTS/threads.txt" ]; then
         echo
-        echo "== Vantrel's wake-ups by thread (times put on a CPU)"
+        echo "== Vantrel's threads: times put on a CPU per second, CPU over the window"
         cat "$RESULTS/threads.txt"
     fi
     if [ -s "$RESULTS/strace.txt" ]; then
         echo
-        echo "== Vantrel idle under strace for $BENCH_STRACE_SECONDS s: waiting calls by thread"
+        echo "== Vantrel under strace for $BENCH_STRACE_SECONDS s, nobody touching it: waiting calls by thread"
+        cat "$RESULTS/strace-threads.txt" 2>/dev/null || true
         cat "$RESULTS/strace.txt"
     fi
     echo
