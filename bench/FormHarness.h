@@ -48,11 +48,14 @@ public:
     // One refresh, as the timer runs it.
     void Refresh() { form_->Button1Click(); }
 
-    // Lets Qt do what the refresh left for the event loop: the paints.
+    // Lets Qt do what the refresh left for the event loop: the paints, and
+    // what they leave in turn (zero-time timers start a pass later).
     static void Flush()
     {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
     }
 
     long AllPaints() const { return allPaints_.paints; }

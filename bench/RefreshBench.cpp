@@ -33,6 +33,15 @@ void RunScripted(benchmark::State& state, bool moving, bool paint)
         harness.Refresh();
         FormHarness::Flush();
     }
+    if (!moving) {
+        // Standing counters still change the lines while the figures fall to
+        // 0 and the peaks halve every eleventh refresh; with the peaks reset
+        // ("Reset MAX") every later line is the same as the one before.
+        harness.Refresh();
+        harness.form().Button3Click();
+        harness.Refresh();
+        FormHarness::Flush();
+    }
     const long allBefore = harness.AllPaints();
     const long hiddenBefore = harness.HiddenPagePaints();
     for (auto _ : state) {
