@@ -10,7 +10,9 @@ JOBS ?= $(shell nproc)
 # LeakSanitizer) and UndefinedBehaviorSanitizer; the fuzzer is built here too.
 SAN_BUILD_DIR ?= build-san
 SAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -O1 -g
-SAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1 \
+# No strict_string_checks: it flags libxkbcommon-x11's strndup of a buffer
+# without a terminating zero, which strndup allows.
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/sanitizers/lsan.supp:print_suppressions=0 \
 	VANTREL_SOAK_REFRESHES=$(SAN_SOAK_REFRESHES)
