@@ -1,6 +1,7 @@
 #include "vcl/Forms.h"
 
 #include <QScopedValueRollback>
+#include <QThreadPool>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -47,6 +48,11 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(BeforeOpeningD
 {
     qInstallMessageHandler(nullptr);
     Application = this;
+    // Painting borrows threads from the global pool, and a new thread needs a
+    // file descriptor for its event dispatcher (Qt aborts without one). Kept
+    // instead of ending after 30 idle seconds, they are still there when the
+    // process has run out of descriptors and the failure message is shown.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
 }
 
 TApplication::~TApplication()
