@@ -182,6 +182,8 @@ for i in $(seq "$BENCH_STARTS"); do
         echo "vantrel $(time_start "$work/start.out" "$VANTREL")" >>"$RESULTS/startup.tsv"
     fi
     echo "bare $(time_start "$work/start.out" "$BARE")" >>"$RESULTS/startup.tsv"
+    # What showing any text adds to a start (fonts found and loaded).
+    echo "bare-text $(time_start "$work/start.out" "$BARE" --text)" >>"$RESULTS/startup.tsv"
 done
 
 # --- the side-by-side runs -------------------------------------------------
@@ -207,6 +209,9 @@ for run in $(seq "$BENCH_RUNS"); do
     pid_of[bare-timer]=$app_pid
     start_window "$work/bare-fetch.$run" "$BARE" --fetch
     pid_of[bare-fetch]=$app_pid
+    # And the memory that drawing one line of text brings.
+    start_window "$work/bare-text.$run" "$BARE" --text
+    pid_of[bare-text]=$app_pid
 
     "${in_ns[@]}" tmux -L "$tmux_socket" -f /dev/null new-session -d -s bench -x 160 -y 48 "exec nload -t 1000"
     tmux -L "$tmux_socket" new-window -d -t bench "exec bmon -r 1"
@@ -266,7 +271,7 @@ for run in $(seq "$BENCH_RUNS"); do
     done <"$work/raw.$run"
 
     "${in_ns[@]}" tmux -L "$tmux_socket" kill-server 2>/dev/null || true
-    for name in vantrel bare bare-timer bare-fetch; do
+    for name in vantrel bare bare-timer bare-fetch bare-text; do
         [ -n "${pid_of[$name]:-}" ] && kill "${pid_of[$name]}" 2>/dev/null || true
     done
     sleep 0.5
@@ -312,7 +317,7 @@ fi
     echo
     echo "== Side by side, $BENCH_RUNS runs of $BENCH_SECONDS s (per-run figures in $RESULTS/runs.tsv)"
     printf '%-12s %10s %10s %10s %10s %9s %9s %9s\n' program "cpu ms" "stat ms" "life ms" "rss KiB" "runs/s" "vol/s" "updates/s"
-    for name in vantrel bare bare-timer bare-fetch nload bmon ifstat tmux-server Xvfb; do
+    for name in vantrel bare bare-timer bare-fetch bare-text nload bmon ifstat tmux-server Xvfb; do
         grep -q " $name " "$RESULTS/runs.tsv" || continue
         col() { awk -v n="$name" -v c="$1" '$2 == n {print $c}' "$RESULTS/runs.tsv" | median; }
         printf '%-12s %10s %10s %10s %10s %9s %9s %9s\n' "$name" "$(col 3)" "$(col 4)" "$(col 5)" "$(col 6)" "$(col 7)" "$(col 8)" "$(col 9)"
@@ -324,7 +329,7 @@ fi
     if [ "$have_vantrel" = 1 ]; then
         echo
         echo "== Vantrel's ratios, median over runs of the ratio within each run"
-        for name in bare nload bmon ifstat; do
+        for name in bare bare-text nload bmon ifstat; do
             cpu_ratio=$(awk -v n="$name" '$2 == "vantrel" {v[$1] = $3} $2 == n {o[$1] = $3}
                 END {for (r in v) if (o[r] > 0) printf "%.2f\n", v[r] / o[r]}' "$RESULTS/runs.tsv" | median)
             rss_ratio=$(awk -v n="$name" '$2 == "vantrel" {v[$1] = $6} $2 == n {o[$1] = $6}
@@ -333,10 +338,10 @@ fi
         done
     fi
     echo
-    echo "== Start to first map and first drawing of the window, ms (medians of $(awk '$1 == "bare"' "$RESULTS/startup.tsv" | wc -l) launches each)"
-    for name in vantrel bare; do
+    echo "== Start to first map and first drawing of the window, ms (medians of $(awk '$1 == "vantrel"' "$RESULTS/startup.tsv" | wc -l) launches each)"
+    for name in vantrel bare bare-text; do
         grep -q "^$name " "$RESULTS/startup.tsv" || continue
-        printf '  %-8s map %7s   first drawing %7s\n' "$name" \
+        printf '  %-9s map %7s   first drawing %7s\n' "$name" \
             "$(awk -v n="$name" '$1 == n {print $2}' "$RESULTS/startup.tsv" | median)" \
             "$(awk -v n="$name" '$1 == n {print $3}' "$RESULTS/startup.tsv" | median)"
     done
