@@ -212,6 +212,7 @@ for run in $(seq "$BENCH_RUNS"); do
     # And the memory that drawing one line of text brings.
     start_window "$work/bare-text.$run" "$BARE" --text
     pid_of[bare-text]=$app_pid
+    echo "bare-text $map_ms $paint_ms" >>"$RESULTS/startup.tsv"
 
     "${in_ns[@]}" tmux -L "$tmux_socket" -f /dev/null new-session -d -s bench -x 160 -y 48 "exec nload -t 1000"
     tmux -L "$tmux_socket" new-window -d -t bench "exec bmon -r 1"
