@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ struct RateCase {
     std::vector<Sample> samples;
     TIfRateRecord expected;
 };
+
+// Keeps test listings readable instead of dumping the case's bytes.
+void PrintTo(const RateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 void ExpectRecord(const TIfRateRecord& actual, const TIfRateRecord& expected)
 {
