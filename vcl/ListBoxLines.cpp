@@ -14,6 +14,14 @@ QString Displayed(const std::string& line)
     return QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size()));
 }
 
+QStaticText NewRow(const std::string& line)
+{
+    QStaticText text(Displayed(line));
+    // A line that looks like markup is still shown as typed.
+    text.setTextFormat(Qt::PlainText);
+    return text;
+}
+
 }  // namespace
 
 void TListBoxLines::Show(const std::vector<std::string>& lines, size_t count)
@@ -23,27 +31,14 @@ void TListBoxLines::Show(const std::vector<std::string>& lines, size_t count)
     const size_t shown = raw_.size();
     const size_t common = std::min(shown, count);
 
-    size_t firstChanged = common;
-    size_t lastChanged = 0;
-    for (size_t i = 0; i < common; ++i) {
-        if (raw_[i] == lines[i])
-            continue;
-        QString text = Displayed(lines[i]);
-        raw_[i] = lines[i];
-        text_[i] = std::move(text);
-        firstChanged = std::min(firstChanged, i);
-        lastChanged = i;
-    }
-    if (firstChanged < common)
-        emit dataChanged(index(static_cast<int>(firstChanged)), index(static_cast<int>(lastChanged)),
-                         {Qt::DisplayRole});
-
+    // Rows are added or removed first: the view then lays the list out again
+    // and repaints it once, and drops the repaints of changed rows meanwhile.
     if (count > shown) {
         // Everything that can fail happens before the view hears of new rows.
-        std::vector<QString> added;
+        std::vector<QStaticText> added;
         added.reserve(count - shown);
         for (size_t i = shown; i < count; ++i)
-            added.push_back(Displayed(lines[i]));
+            added.push_back(NewRow(lines[i]));
         raw_.reserve(count);
         text_.reserve(count);
         std::vector<std::string> addedRaw(lines.begin() + static_cast<std::ptrdiff_t>(shown),
@@ -58,6 +53,23 @@ void TListBoxLines::Show(const std::vector<std::string>& lines, size_t count)
         text_.resize(count);
         endRemoveRows();
     }
+
+    // Each run of changed rows is announced on its own, so the view repaints
+    // those rows and not the unchanged ones between them.
+    for (size_t i = 0; i < common;) {
+        if (raw_[i] == lines[i]) {
+            ++i;
+            continue;
+        }
+        const size_t first = i;
+        for (; i < common && raw_[i] != lines[i]; ++i) {
+            const QString text = Displayed(lines[i]);
+            raw_[i] = lines[i];
+            text_[i].setText(text);  // keeps the row's format, lays it out anew
+        }
+        emit dataChanged(index(static_cast<int>(first)), index(static_cast<int>(i - 1)),
+                         {Qt::DisplayRole});
+    }
 }
 
 int TListBoxLines::rowCount(const QModelIndex& parent) const
@@ -69,5 +81,10 @@ QVariant TListBoxLines::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= static_cast<int>(text_.size()))
         return QVariant();
-    return text_[static_cast<size_t>(index.row())];
+    return text_[static_cast<size_t>(index.row())].text();
+}
+
+const QStaticText& TListBoxLines::StaticText(int row) const
+{
+    return text_.at(static_cast<size_t>(row));
 }

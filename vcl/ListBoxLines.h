@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QStaticText>
 #include <QString>
 
 #include <string>
@@ -12,15 +13,19 @@ class TListBoxLines : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    // Makes the shown lines equal to lines[0, count): changed texts are set
-    // in place, rows are added or removed at the end, and nothing is
-    // signalled when nothing differs.
+    // Makes the shown lines equal to lines[0, count): rows are added or
+    // removed at the end, then changed texts are set in place (one
+    // dataChanged per run of changed rows), and nothing is signalled when
+    // nothing differs.
     void Show(const std::vector<std::string>& lines, size_t count);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
+    // The row's text with its layout kept between paints; valid rows only.
+    const QStaticText& StaticText(int row) const;
+
 private:
-    std::vector<std::string> raw_;  // as added, to compare without converting
-    std::vector<QString> text_;     // as displayed
+    std::vector<std::string> raw_;   // as added, to compare without converting
+    std::vector<QStaticText> text_;  // as displayed, laid out once per change
 };

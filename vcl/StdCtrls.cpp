@@ -1,7 +1,15 @@
 #include "vcl/StdCtrls.h"
 
+#include <QApplication>
 #include <QDynamicPropertyChangeEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "vcl/Forms.h"
 #include "vcl/ListBoxLines.h"
@@ -13,10 +21,52 @@ constexpr int kDefaultItemHeight = 13;
 
 }  // namespace
 
-// Gives every row the list box's item height.
+// Gives every row the list box's item height, and draws a row with the
+// style's item panel and the line's text as laid out when it last changed:
+// laying the text out again on every paint was most of a refresh's cost.
 class TListBoxItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const auto* lines = qobject_cast<const TListBoxLines*>(index.model());
+        if (!lines || index.row() >= lines->rowCount()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        painter->save();
+        painter->setClipRect(option.rect);
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
+
+        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (option.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                   : QPalette::Inactive;
+        const QPalette::ColorRole role =
+            (option.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+        painter->setPen(option.palette.color(group, role));
+        painter->setFont(option.font);
+        // The style's text margin, and the font's line centred on the row as
+        // QStyle::alignedRect does (rounding down), the same in every state:
+        // in a row a pixel lower than the line, the glyphs still fit.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int top = option.rect.top() + option.rect.height() / 2 - option.fontMetrics.height() / 2;
+        painter->drawStaticText(option.rect.left() + margin, top, lines->StaticText(index.row()));
+
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = option.rect;
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            focus.backgroundColor = option.palette.color(
+                group, (option.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Window);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
+        painter->restore();
+    }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -122,6 +172,55 @@ TAlign TListBox::GetAlign() const
 void TListBox::SetAlign(TAlign align)
 {
     ::SetAlign(*this, align);
+}
+
+void TListBox::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                           const QList<int>& roles)
+{
+    // A new text keeps its row's size, so no new layout is needed; QListView
+    // would schedule one and repaint the whole list. Repainting the rows
+    // that changed is enough.
+    if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.parent().isValid()) {
+        QListView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        const QModelIndex changed = model()->index(row, 0);
+        QAbstractItemView::dataChanged(changed, changed, roles);
+    }
+}
+
+void TListBox::paintEvent(QPaintEvent* event)
+{
+    // QListView paints every row in the bounding rectangle of the region,
+    // so two changed rows far apart would repaint all rows between them.
+    // Paint each run of rows the region touches, each row once.
+    const QRegion& region = event->region();
+    if (region.rectCount() < 2 || !model()) {
+        QListView::paintEvent(event);
+        return;
+    }
+    const int last = model()->rowCount() - 1;
+    std::vector<std::pair<int, int>> runs;
+    for (const QRect& rect : region) {
+        const QModelIndex top = indexAt(QPoint(0, rect.top()));
+        if (!top.isValid())
+            continue;  // below the last row: nothing but background
+        const QModelIndex bottom = indexAt(QPoint(0, rect.bottom()));
+        runs.emplace_back(top.row(), bottom.isValid() ? bottom.row() : last);
+    }
+    std::sort(runs.begin(), runs.end());
+    const int width = viewport()->width();
+    for (size_t i = 0; i < runs.size();) {
+        int first = runs[i].first;
+        int end = runs[i].second;
+        for (++i; i < runs.size() && runs[i].first <= end + 1; ++i)
+            end = std::max(end, runs[i].second);
+        const QRect top = visualRect(model()->index(first, 0));
+        const QRect bottom = visualRect(model()->index(end, 0));
+        QPaintEvent part(QRect(0, top.top(), width, bottom.bottom() - top.top() + 1));
+        QListView::paintEvent(&part);
+    }
 }
 
 void TListBox::ShowLines(const std::vector<std::string>& lines, size_t count)

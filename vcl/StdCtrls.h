@@ -68,7 +68,8 @@ private:
 };
 
 // A list of text lines. Its row height comes from the dynamic property
-// "ItemHeight" (13 unless the form says otherwise).
+// "ItemHeight" (13 unless the form says otherwise). A changed line repaints
+// its row only, with its text laid out once per change.
 class TListBox : public QListView {
     Q_OBJECT
 public:
@@ -93,6 +94,9 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     TListBoxLines* lines_;

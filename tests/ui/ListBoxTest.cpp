@@ -59,9 +59,11 @@ TEST(ListBoxTest, ARefillChangesOnlyWhatDiffers)
     } cases[] = {
         {"same lines", {"a", "b", "c"}, {"a", "b", "c"}, {}},
         {"one text", {"a", "b", "c"}, {"a", "x", "c"}, {"changed 1-1"}},
-        {"texts apart", {"a", "b", "c", "d"}, {"x", "b", "c", "y"}, {"changed 0-3"}},
+        {"texts apart", {"a", "b", "c", "d"}, {"x", "b", "c", "y"}, {"changed 0-0", "changed 3-3"}},
+        {"a run", {"a", "b", "c", "d"}, {"a", "x", "y", "d"}, {"changed 1-2"}},
         {"longer", {"a", "b"}, {"a", "b", "c", "d"}, {"inserted 2-3"}},
-        {"longer and changed", {"a", "b"}, {"a", "x", "c"}, {"changed 1-1", "inserted 2-2"}},
+        {"longer and changed", {"a", "b"}, {"a", "x", "c"}, {"inserted 2-2", "changed 1-1"}},
+        {"shorter and changed", {"a", "b", "c"}, {"x", "b"}, {"removed 2-2", "changed 0-0"}},
         {"shorter", {"a", "b", "c", "d"}, {"a", "b"}, {"removed 2-3"}},
         {"emptied", {"a", "b"}, {}, {"removed 0-1"}},
         {"filled", {}, {"a"}, {"inserted 0-0"}},
