@@ -2,13 +2,19 @@
 // interfaces, as one refresh asks for them.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <type_traits>
+
 #include "IfRateRecord.h"
 #include "ReportText.h"
 #include "ScriptedTable.h"
 
 namespace {
 
-void BM_UpdateRate8(benchmark::State& state)
+// Takes one sample of every row per iteration, then asks `linesOf` for the
+// row's lines (nothing when it is null).
+template <class LinesOf>
+void SampleEachRow(benchmark::State& state, LinesOf linesOf)
 {
     ScriptedTable table;
     TIfRateRecords records{};
@@ -16,9 +22,18 @@ void BM_UpdateRate8(benchmark::State& state)
         table.Advance();
         for (uint32_t r = 0; r < table.count(); ++r) {
             UpdateRate(records[r], table.row(r).dwInOctets, table.row(r).dwOutOctets);
+            if constexpr (!std::is_same_v<LinesOf, std::nullptr_t>) {
+                ReportLines lines = linesOf(table.row(r), records[r]);
+                benchmark::DoNotOptimize(lines.data());
+            }
         }
         benchmark::DoNotOptimize(records);
     }
+}
+
+void BM_UpdateRate8(benchmark::State& state)
+{
+    SampleEachRow(state, nullptr);
 }
 BENCHMARK(BM_UpdateRate8);
 
@@ -37,31 +52,15 @@ BENCHMARK(BM_InterfaceFieldLines8);
 
 void BM_InterfaceFigureLines8(benchmark::State& state)
 {
-    ScriptedTable table;
-    TIfRateRecords records{};
-    for (auto _ : state) {
-        table.Advance();
-        for (uint32_t r = 0; r < table.count(); ++r) {
-            UpdateRate(records[r], table.row(r).dwInOctets, table.row(r).dwOutOctets);
-            ReportLines lines = InterfaceFigureLines(records[r]);
-            benchmark::DoNotOptimize(lines.data());
-        }
-    }
+    SampleEachRow(state, [](const MIB_IFROW&, const TIfRateRecord& record) {
+        return InterfaceFigureLines(record);
+    });
 }
 BENCHMARK(BM_InterfaceFigureLines8);
 
 void BM_AllPageLines8(benchmark::State& state)
 {
-    ScriptedTable table;
-    TIfRateRecords records{};
-    for (auto _ : state) {
-        table.Advance();
-        for (uint32_t r = 0; r < table.count(); ++r) {
-            UpdateRate(records[r], table.row(r).dwInOctets, table.row(r).dwOutOctets);
-            ReportLines lines = AllPageLines(table.row(r), records[r]);
-            benchmark::DoNotOptimize(lines.data());
-        }
-    }
+    SampleEachRow(state, AllPageLines);
 }
 BENCHMARK(BM_AllPageLines8);
 
