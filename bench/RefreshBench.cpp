@@ -22,6 +22,19 @@ void ReportPaints(benchmark::State& state, const FormHarness& harness, long allB
     state.counters["hidden_paints/refresh"] = (harness.HiddenPagePaints() - hiddenBefore) / refreshes;
 }
 
+// Lets the paint the refresh left to the event loop happen, timed only when
+// the benchmark is about the refresh with its paint.
+void FlushPaint(benchmark::State& state, bool timed)
+{
+    if (timed) {
+        FormHarness::Flush();
+        return;
+    }
+    state.PauseTiming();
+    FormHarness::Flush();
+    state.ResumeTiming();
+}
+
 void RunScripted(benchmark::State& state, bool moving, bool paint)
 {
     ScriptedTable table;
@@ -49,13 +62,7 @@ void RunScripted(benchmark::State& state, bool moving, bool paint)
             table.Advance();
         }
         harness.Refresh();
-        if (paint) {
-            FormHarness::Flush();
-        } else {
-            state.PauseTiming();
-            FormHarness::Flush();
-            state.ResumeTiming();
-        }
+        FlushPaint(state, paint);
     }
     ReportPaints(state, harness, allBefore, hiddenBefore);
 }
@@ -94,13 +101,7 @@ void RunNetns(benchmark::State& state, bool paint)
         netns->SendTraffic();
         state.ResumeTiming();
         harness.Refresh();
-        if (paint) {
-            FormHarness::Flush();
-        } else {
-            state.PauseTiming();
-            FormHarness::Flush();
-            state.ResumeTiming();
-        }
+        FlushPaint(state, paint);
     }
     ReportPaints(state, harness, allBefore, hiddenBefore);
 }
