@@ -123,3 +123,12 @@ void MessageBoxAnswerer::timerEvent(QTimerEvent* event)
             answering->button(QMessageBox::Ok)->click();
     });
 }
+
+void Refill(TListBox& list, const Lines& lines)
+{
+    list.Items.BeginUpdate();
+    list.Clear();
+    for (const std::string& line : lines)
+        list.Items.Add(line);
+    list.Items.EndUpdate();
+}

@@ -20,6 +20,9 @@ using Lines = std::vector<std::string>;
 // The lines a list shows.
 Lines LinesOf(const QListView& list);
 
+// Fills a list box the way the refresh does: one bracket, cleared, refilled.
+void Refill(TListBox& list, const Lines& lines);
+
 // The lines a list box shows, found by its object name.
 Lines ShownLines(const QWidget& form, const char* listName);
 

@@ -82,15 +82,6 @@ std::vector<int> ChangedRows(const QImage& before, const QImage& after, const QL
     return rows;
 }
 
-void Refill(TListBox& list, const Lines& lines)
-{
-    list.Items.BeginUpdate();
-    list.Clear();
-    for (const std::string& line : lines)
-        list.Items.Add(line);
-    list.Items.EndUpdate();
-}
-
 std::unique_ptr<TListBox> ShownList(const Lines& lines, int rowHeight = kRowHeight)
 {
     auto list = std::make_unique<TListBox>();

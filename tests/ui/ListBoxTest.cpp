@@ -41,15 +41,6 @@ public:
     std::vector<std::string> seen;
 };
 
-void Refill(TListBox& list, const Lines& lines)
-{
-    list.Items.BeginUpdate();
-    list.Clear();
-    for (const std::string& line : lines)
-        list.Items.Add(line);
-    list.Items.EndUpdate();
-}
-
 TEST(ListBoxTest, ARefillChangesOnlyWhatDiffers)
 {
     const struct {
