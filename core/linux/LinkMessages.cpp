@@ -57,7 +57,6 @@ struct LinkAttributes {
     uint8_t operState = IF_OPER_UNKNOWN;
     bool wireless = false;
     bool haveStats64 = false;
-    bool haveStats32 = false;
     Counters stats;
 };
 
@@ -97,7 +96,6 @@ int ReadAttribute(const nlattr* attr, LinkAttributes& link) {
     case IFLA_STATS:
         if (len < kMinStats32Len) return EBADMSG;
         if (!link.haveStats64) link.stats = ReadStats<rtnl_link_stats>(attr);
-        link.haveStats32 = true;
         break;
     default:
         break;
