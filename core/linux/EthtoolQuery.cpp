@@ -22,35 +22,10 @@ bool FillName(char (&dest)[IFNAMSIZ], const char* name) {
     return true;
 }
 
-// ETHTOOL_GLINKSETTINGS: the first call learns the size of the link mode
-// masks, the second reads the settings.
-bool LinkSettingsSpeed(int fd, ifreq& ifr, uint32_t& speed) {
-    // Room for the header plus three masks of the largest size the kernel can ask for.
-    constexpr size_t kMaxMaskWords = 127;
-    alignas(ethtool_link_settings) uint8_t buffer[sizeof(ethtool_link_settings) +
-                                                  3 * kMaxMaskWords * sizeof(uint32_t)] = {};
-    ethtool_link_settings settings{};
-    settings.cmd = ETHTOOL_GLINKSETTINGS;
-    std::memcpy(buffer, &settings, sizeof settings);
-    ifr.ifr_data = reinterpret_cast<char*>(buffer);
-    if (ioctl(fd, SIOCETHTOOL, &ifr) != 0) return false;
-    std::memcpy(&settings, buffer, sizeof settings);
-    if (settings.link_mode_masks_nwords >= 0 || settings.cmd != ETHTOOL_GLINKSETTINGS) return false;
-
-    const int8_t words = static_cast<int8_t>(-settings.link_mode_masks_nwords);
-    std::memset(buffer, 0, sizeof buffer);
-    settings = ethtool_link_settings{};
-    settings.cmd = ETHTOOL_GLINKSETTINGS;
-    settings.link_mode_masks_nwords = words;
-    std::memcpy(buffer, &settings, sizeof settings);
-    if (ioctl(fd, SIOCETHTOOL, &ifr) != 0) return false;
-    std::memcpy(&settings, buffer, sizeof settings);
-    if (settings.link_mode_masks_nwords <= 0) return false;
-    speed = settings.speed;
-    return true;
-}
-
-bool LegacySpeed(int fd, ifreq& ifr, uint32_t& speed) {
+// ETHTOOL_GSET answers the speed in one call for every driver that knows it
+// (the kernel derives it from the newer link settings); the newer request
+// needs a second call just to learn the size of masks we do not read.
+bool SettingsSpeed(int fd, ifreq& ifr, uint32_t& speed) {
     ethtool_cmd cmd{};
     cmd.cmd = ETHTOOL_GSET;
     ifr.ifr_data = reinterpret_cast<char*>(&cmd);
@@ -73,8 +48,7 @@ uint32_t EthtoolSpeedMbps(int fd, const char* name) {
     ifreq ifr{};
     if (fd < 0 || !FillName(ifr.ifr_name, name)) return kSpeedUnknown;
     uint32_t speed = kSpeedUnknown;
-    if (LinkSettingsSpeed(fd, ifr, speed) || LegacySpeed(fd, ifr, speed)) return speed;
-    return kSpeedUnknown;
+    return SettingsSpeed(fd, ifr, speed) ? speed : kSpeedUnknown;
 }
 
 uint32_t SpeedBitsPerSecond(uint32_t speedMbps) {
