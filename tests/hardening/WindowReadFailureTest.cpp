@@ -139,30 +139,34 @@ int FailedReadBetweenGoodOnes(bool idle)
 #define SKIP_WHERE_SANITIZER_NEEDS_DESCRIPTORS() static_cast<void>(0)
 #endif
 
-TEST(WindowReadFailure, MessageOnceAndEveryLineTabAndRecordKept)
+// Runs `check` in a child process and passes when it returns 0; a child that
+// could not make its namespace skips the test.
+template <class Check>
+void ExpectChildPasses(Check check)
 {
-    SKIP_WHERE_SANITIZER_NEEDS_DESCRIPTORS();
-    const int code = hardening::RunInChild([] { return FailedReadBetweenGoodOnes(false); });
+    const int code = hardening::RunInChild(check);
     if (code == hardening::kChildCannotRun) {
         GTEST_SKIP() << "needs root for a private network namespace (see the message above)";
     }
     EXPECT_EQ(code, 0) << "the child's check failed or it crashed (see its message above)";
+}
+
+TEST(WindowReadFailure, MessageOnceAndEveryLineTabAndRecordKept)
+{
+    SKIP_WHERE_SANITIZER_NEEDS_DESCRIPTORS();
+    ExpectChildPasses([] { return FailedReadBetweenGoodOnes(false); });
 }
 
 TEST(WindowReadFailure, IdleWindowRepaintedWhileTheMessageIsOpen)
 {
     SKIP_WHERE_SANITIZER_NEEDS_DESCRIPTORS();
-    const int code = hardening::RunInChild([] { return FailedReadBetweenGoodOnes(true); });
-    if (code == hardening::kChildCannotRun) {
-        GTEST_SKIP() << "needs root for a private network namespace (see the message above)";
-    }
-    EXPECT_EQ(code, 0) << "the child's check failed or it crashed (see its message above)";
+    ExpectChildPasses([] { return FailedReadBetweenGoodOnes(true); });
 }
 
 TEST(WindowReadFailure, FirstRefreshWithoutDescriptorsLeavesTheFormAsDesigned)
 {
     SKIP_WHERE_SANITIZER_NEEDS_DESCRIPTORS();
-    const int code = hardening::RunInChild([] {
+    ExpectChildPasses([] {
         hardening::ChildApplication application;
         const rlimit original = NoDescriptorsLeft(STDERR_FILENO);
         CHILD_CHECK(original.rlim_max != 0, "cannot lower the limit: %s", std::strerror(errno));
@@ -183,7 +187,6 @@ TEST(WindowReadFailure, FirstRefreshWithoutDescriptorsLeavesTheFormAsDesigned)
                     "no table after the limit was lifted");
         return 0;
     });
-    EXPECT_EQ(code, 0) << "the child's check failed or it crashed (see its message above)";
 }
 
 }  // namespace

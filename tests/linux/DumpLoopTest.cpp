@@ -73,7 +73,7 @@ Outcome Script(const std::vector<Reply>& replies, int sendError = 0) {
     LinkDump dump(8, false);
     uint32_t seq = 100;
     outcome.result = RunDump(dump, ParseLinkDumpChunk, seq, testing::kPortId, send, receive);
-    for (uint32_t i = 0; i < dump.kept(); ++i) outcome.rows.push_back(dump.row(i).dwIndex);
+    outcome.rows = testing::KeptIndices(dump);
     return outcome;
 }
 

@@ -17,6 +17,7 @@ namespace vantrel::rtnl {
 namespace {
 
 using testing::Chunk;
+using testing::KeptIndices;
 using testing::kPortId;
 using testing::kSeq;
 
@@ -423,12 +424,6 @@ TEST(LinkDumpChunk, RejectsNullAndMisalignedBuffers) {
     EXPECT_EQ(status.state, DumpState::kFailed);
     EXPECT_EQ(status.error, EINVAL);
     EXPECT_EQ(dump.total(), 0u);
-}
-
-std::vector<uint32_t> KeptIndices(const LinkDump& dump) {
-    std::vector<uint32_t> indices;
-    for (uint32_t i = 0; i < dump.kept(); ++i) indices.push_back(dump.row(i).dwIndex);
-    return indices;
 }
 
 TEST(LinkDumpRows, ChoiceByRoomAndOrder) {

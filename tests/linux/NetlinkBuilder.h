@@ -11,6 +11,8 @@
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 
+#include "LinkMessages.h"
+
 namespace vantrel::testing {
 
 constexpr uint32_t kSeq = 4242;
@@ -86,5 +88,12 @@ private:
     size_t size_ = 0;
     size_t current_ = 0;
 };
+
+// The indices of the rows a link dump kept, in their order.
+inline std::vector<uint32_t> KeptIndices(const rtnl::LinkDump& dump) {
+    std::vector<uint32_t> indices;
+    for (uint32_t i = 0; i < dump.kept(); ++i) indices.push_back(dump.row(i).dwIndex);
+    return indices;
+}
 
 }  // namespace vantrel::testing
