@@ -31,12 +31,6 @@ IfTableSnapshot FetchIfTable(bool sortByIndex, const GetIfTableFn& getIfTable)
     snapshot.status = result;
     if (result != kNoError) {
         snapshot.buffer.dwNumEntries = 0;
-        return snapshot;
-    }
-    // A table that fits the buffer holds at most eight rows; never trust a
-    // larger count to index the rows.
-    if (snapshot.buffer.dwNumEntries > kIfTableCapacity) {
-        snapshot.buffer.dwNumEntries = kIfTableCapacity;
     }
     return snapshot;
 }

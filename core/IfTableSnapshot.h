@@ -63,7 +63,12 @@ struct IfTableSnapshot {
     uint32_t status = kNoError;  // system error code of the read; 0 is success
     MIB_IFTABLE buffer{};        // buffer.dwNumEntries is the row count, 0 to 8
 
-    uint32_t count() const { return buffer.dwNumEntries; }
+    // Never more than the buffer holds, whatever count a platform call wrote,
+    // so a row position below count() is always safe to read.
+    uint32_t count() const
+    {
+        return buffer.dwNumEntries < kIfTableCapacity ? buffer.dwNumEntries : kIfTableCapacity;
+    }
     const MIB_IFROW& row(uint32_t position) const { return buffer.table[position]; }
 };
 

@@ -3,7 +3,6 @@
 #include <QScopedValueRollback>
 #include <QString>
 
-#include <algorithm>
 #include <utility>
 
 #include "core/ReportText.h"
@@ -81,9 +80,7 @@ void TForm1::Button1Click()
     ListBox->Items.BeginUpdate();
     ListBox->Clear();
     ClearTotals(TotalRate);
-    // A source never reports more rows than the table holds; the window has
-    // pages for no more than that either way.
-    const uint32_t count = std::min(table.count(), kIfTableCapacity);
+    const uint32_t count = table.count();
     for (uint32_t r = 0; r < count; ++r) {
         const MIB_IFROW& row = table.row(r);
         IfListBox[r]->Items.BeginUpdate();
