@@ -1,10 +1,56 @@
 #include "IfTableSnapshot.h"
 
+#include <cstring>
+#include <new>
+#include <vector>
+
 namespace {
 
-// Written into the count before the call: a platform call that reports
+// Written into the count before each call: a platform call that reports
 // "more interfaces than fit" without filling the table leaves it in place.
 constexpr uint32_t kUnfilled = 0xFFFFFFFFu;
+
+// The call reported 122 and left our buffer unfilled, as Windows may: ask
+// again with a heap buffer of the size it wrote back and keep the first
+// eight rows. The table can grow between calls, so this repeats, but only up
+// to kMaxIfTableCalls calls in all.
+uint32_t ReadWithRoomForAll(bool sortByIndex, const GetIfTableFn& getIfTable, uint32_t size,
+                            MIB_IFTABLE& into)
+{
+    uint32_t offered = sizeof(MIB_IFTABLE);
+    for (int call = 2; call <= kMaxIfTableCalls; ++call) {
+        if (size <= offered) {
+            return kErrorInvalidData;  // asked for no more room: retrying would loop
+        }
+        if (size > kMaxIfTableBytes) {
+            return kErrorNotEnoughMemory;
+        }
+        // Whole words, so the buffer is aligned as MIB_IFTABLE needs.
+        std::vector<uint32_t> words;
+        try {
+            words.resize((size + sizeof(uint32_t) - 1) / sizeof(uint32_t));
+        } catch (const std::bad_alloc&) {
+            return kErrorNotEnoughMemory;
+        }
+        auto* table = reinterpret_cast<MIB_IFTABLE*>(words.data());
+        table->dwNumEntries = kUnfilled;
+        offered = size;
+        const uint32_t result = getIfTable(table, &size, sortByIndex);
+        const bool filled = table->dwNumEntries != kUnfilled;
+        if (result == kNoError || (result == kErrorInsufficientBuffer && filled)) {
+            const uint32_t rows = result == kNoError && table->dwNumEntries < kIfTableCapacity
+                                      ? table->dwNumEntries
+                                      : kIfTableCapacity;
+            into.dwNumEntries = rows;
+            std::memcpy(into.table, table->table, rows * sizeof(MIB_IFROW));
+            return kNoError;
+        }
+        if (result != kErrorInsufficientBuffer) {
+            return result;
+        }
+    }
+    return kErrorInsufficientBuffer;  // still growing after the last call
+}
 
 }  // namespace
 
@@ -13,20 +59,17 @@ IfTableSnapshot FetchIfTable(bool sortByIndex, const GetIfTableFn& getIfTable)
     IfTableSnapshot snapshot;
     snapshot.buffer.dwNumEntries = kUnfilled;
     uint32_t size = sizeof(snapshot.buffer);
-    const uint32_t result = getIfTable(&snapshot.buffer, &size, sortByIndex);
+    uint32_t result = getIfTable(&snapshot.buffer, &size, sortByIndex);
 
     if (result == kErrorInsufficientBuffer) {
-        // More than eight interfaces: the first eight rows are shown. When the
-        // call left the table unfilled there are no rows to show, and eight
-        // blank rows would be a wrong picture, so the read counts as failed.
-        if (snapshot.buffer.dwNumEntries == kUnfilled) {
-            snapshot.status = result;
-            snapshot.buffer.dwNumEntries = 0;
+        if (snapshot.buffer.dwNumEntries != kUnfilled) {
+            // More than eight interfaces and the first eight rows are here.
+            snapshot.status = kNoError;
+            snapshot.buffer.dwNumEntries = kIfTableCapacity;
             return snapshot;
         }
-        snapshot.status = kNoError;
-        snapshot.buffer.dwNumEntries = kIfTableCapacity;
-        return snapshot;
+        snapshot.buffer.dwNumEntries = 0;
+        result = ReadWithRoomForAll(sortByIndex, getIfTable, size, snapshot.buffer);
     }
     snapshot.status = result;
     if (result != kNoError) {

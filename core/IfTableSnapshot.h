@@ -13,6 +13,16 @@ constexpr uint32_t kMaxInterfaceNameLen = 256;
 // Return codes of the platform table call that the caller tells apart.
 constexpr uint32_t kNoError = 0;
 constexpr uint32_t kErrorInsufficientBuffer = 122;
+// Set by the fetch itself when the platform call asks for a buffer size it
+// cannot have meant: no larger than the one offered, or beyond any real table.
+constexpr uint32_t kErrorInvalidData = 13;
+constexpr uint32_t kErrorNotEnoughMemory = 8;
+
+// A table of this many bytes has about 78,000 rows: a size asked for beyond
+// it is taken as a fault of the call, not allocated.
+constexpr uint32_t kMaxIfTableBytes = 64u * 1024 * 1024;
+// The first call and at most two more with the sizes it asks for.
+constexpr int kMaxIfTableCalls = 3;
 
 // The platform's record of one interface, with its field names, widths and order.
 struct MIB_IFROW {
@@ -53,7 +63,8 @@ static_assert(sizeof(MIB_IFTABLE) == 6884, "the snapshot buffer is 4 + 8 x 860 b
 
 // Shape of the platform call: fills as many rows as fit in *size bytes,
 // returns 0, kErrorInsufficientBuffer when the system has more interfaces
-// than fit, or another system error code when the table cannot be read.
+// than fit (it may then leave the table unfilled and write the size it needs
+// into *size), or another system error code when the table cannot be read.
 using GetIfTableFn = std::function<uint32_t(MIB_IFTABLE* table, uint32_t* size, bool order)>;
 
 // This system's table source (the kernel's interface table on Linux).
