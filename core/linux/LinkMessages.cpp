@@ -182,8 +182,12 @@ int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row) {
     row.dwIndex = static_cast<uint32_t>(ifi.ifi_index);
     row.dwType = IanaIfType(ifi.ifi_type, link.wireless);
     row.dwMtu = link.mtu;
-    row.dwPhysAddrLen = static_cast<uint32_t>(std::min<size_t>(link.addressLen, kMaxPhysAddrLen));
-    if (row.dwPhysAddrLen) std::memcpy(row.bPhysAddr, link.address, row.dwPhysAddrLen);
+    // The kernel gives the loopback six zero bytes; it has no hardware
+    // address, and Windows' table says so with a length of 0.
+    if (ifi.ifi_type != ARPHRD_LOOPBACK) {
+        row.dwPhysAddrLen = static_cast<uint32_t>(std::min<size_t>(link.addressLen, kMaxPhysAddrLen));
+        if (row.dwPhysAddrLen) std::memcpy(row.bPhysAddr, link.address, row.dwPhysAddrLen);
+    }
     row.dwAdminStatus = (ifi.ifi_flags & IFF_UP) ? 1 : 2;
     row.dwOperStatus = OperStatus(ifi.ifi_flags, link.operState);
 

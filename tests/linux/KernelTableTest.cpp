@@ -256,7 +256,8 @@ TEST_F(KernelTable, RowsMatchWhatIpReports) {
         EXPECT_EQ(row.dwMtu, link->mtu);
         ASSERT_TRUE(ianaType.count(link->linkType)) << link->linkType;
         EXPECT_EQ(row.dwType, ianaType.at(link->linkType));
-        EXPECT_EQ(FormatMac(row.bPhysAddr, row.dwPhysAddrLen), link->address);
+        // ip shows the loopback's six zero bytes; the table has no address for it.
+        EXPECT_EQ(FormatMac(row.bPhysAddr, row.dwPhysAddrLen), link->linkType == "loopback" ? "" : link->address);
         EXPECT_EQ(row.dwAdminStatus, link->adminUp ? 1u : 2u);
         uint32_t oper = 2;
         if (!link->adminUp) oper = 0;
@@ -271,7 +272,7 @@ TEST_F(KernelTable, RowsMatchWhatIpReports) {
     EXPECT_EQ(FormatMac(va.bPhysAddr, va.dwPhysAddrLen), "02:00:00:00:00:0a");
     EXPECT_EQ(va.dwOperStatus, 5u);
     EXPECT_EQ(RowOf("lo").dwType, 24u);
-    EXPECT_EQ(RowOf("lo").dwPhysAddrLen, 6u);
+    EXPECT_EQ(RowOf("lo").dwPhysAddrLen, 0u);
     if (haveTun) {
         EXPECT_EQ(RowOf("tn0").dwType, 131u);
     }

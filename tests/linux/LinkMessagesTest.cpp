@@ -195,22 +195,30 @@ TEST(LinkMessage, NameLengths) {
 TEST(LinkMessage, AddressLengths) {
     struct Case {
         const char* what;
+        uint16_t arphrd;
         bool present;
         std::string address;
         uint32_t expectedLen;
     };
+    const std::string sixZeros(6, '\0');
     const Case cases[] = {
-        {"absent", false, "", 0},
-        {"empty", true, "", 0},
-        {"one byte", true, "\x7f", 1},
-        {"ethernet", true, std::string("\x02\x00\x00\x00\x00\x01", 6), 6},
-        {"eight bytes", true, "ABCDEFGH", 8},
-        {"infiniband, cut to eight", true, std::string(20, '\x5a'), 8},
+        {"absent", ARPHRD_ETHER, false, "", 0},
+        {"empty", ARPHRD_ETHER, true, "", 0},
+        {"one byte", ARPHRD_ETHER, true, "\x7f", 1},
+        {"ethernet", ARPHRD_ETHER, true, std::string("\x02\x00\x00\x00\x00\x01", 6), 6},
+        {"ethernet, all zero", ARPHRD_ETHER, true, sixZeros, 6},
+        {"eight bytes", ARPHRD_ETHER, true, "ABCDEFGH", 8},
+        {"infiniband, cut to eight", ARPHRD_INFINIBAND, true, std::string(20, '\x5a'), 8},
+        // The kernel's six zero bytes are no hardware address.
+        {"loopback", ARPHRD_LOOPBACK, true, sixZeros, 0},
+        {"loopback with bytes set", ARPHRD_LOOPBACK, true, "\x01\x02\x03\x04\x05\x06", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Chunk chunk;
-        PutLink(chunk, 2);
+        chunk.Begin(RTM_NEWLINK);
+        chunk.PutHeader(LinkHeader(2, c.arphrd));
+        chunk.Put(IFLA_IFNAME, "eth0", 5);
         if (c.present) chunk.PutBytes(IFLA_ADDRESS, c.address);
         const MIB_IFROW row = ParseOne(chunk);
         ASSERT_EQ(row.dwPhysAddrLen, c.expectedLen);
