@@ -1,15 +1,26 @@
 #include "ui/Unit1.h"
 
-#include <QScopedValueRollback>
-#include <QString>
-
 #include <utility>
 
 #include "core/ReportText.h"
-#include "ui_Unit1.h"
 #include "vcl/Dialogs.h"
 
+// Unit1.dfm, built into the program.
+extern const char kTForm1Resource[];
+
 namespace {
+
+// Set while the failure message is open, cleared however it closes.
+class FlagWhileOpen {
+public:
+    explicit FlagWhileOpen(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagWhileOpen() { flag_ = false; }
+    FlagWhileOpen(const FlagWhileOpen&) = delete;
+    FlagWhileOpen& operator=(const FlagWhileOpen&) = delete;
+
+private:
+    bool& flag_;
+};
 
 void AddLines(TListBox& list, const ReportLines& lines)
 {
@@ -21,18 +32,15 @@ void AddLines(TListBox& list, const ReportLines& lines)
 
 TForm1::TForm1(IfTableFetcher fetchIfTable) : fetchIfTable_(std::move(fetchIfTable))
 {
-    // The window icon lives in this library's resources.
-    Q_INIT_RESOURCE(vantrel);
-    Ui::TForm1 form;
-    form.setupUi(this);
-    BindControls(form);
+    ReadForm(*this, "TForm1", kTForm1Resource, Published());
 
     const std::array<TTabSheet*, kIfTableCapacity> interfacePages{
         TabSheet1, TabSheet2, TabSheet3, TabSheet4, TabSheet5, TabSheet6, TabSheet7, TabSheet8};
     for (uint32_t r = 0; r < kIfTableCapacity; ++r) {
         auto* list = new TListBox(interfacePages[r]);
+        list->Parent = interfacePages[r];
         list->Align = alClient;
-        list->setObjectName(QStringLiteral("ListBox%1").arg(r + 1));
+        list->Name = "ListBox" + std::to_string(r + 1);
         list->DoubleBuffered = true;
         IfListBox[r] = list;
     }
@@ -41,38 +49,41 @@ TForm1::TForm1(IfTableFetcher fetchIfTable) : fetchIfTable_(std::move(fetchIfTab
     IfRate = {};
     TotalRate = {};
 
-    // The form's one non-visual component: uic makes widgets only.
-    Timer1 = new TTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->OnTimer = [this] { Timer1Timer(); };
-
     Button1Click();
 }
 
-void TForm1::BindControls(const Ui::TForm1& form)
+TPublished TForm1::Published()
 {
-    Button1 = form.Button1;
-    PageControl1 = form.PageControl1;
-    TabSheet1 = form.TabSheet1;
-    TabSheet2 = form.TabSheet2;
-    TabSheet3 = form.TabSheet3;
-    TabSheet4 = form.TabSheet4;
-    TabSheet5 = form.TabSheet5;
-    TabSheet6 = form.TabSheet6;
-    TabSheet7 = form.TabSheet7;
-    TabSheet8 = form.TabSheet8;
-    Button2 = form.Button2;
-    CheckBox1 = form.CheckBox1;
-    Button3 = form.Button3;
-    TabSheet9 = form.TabSheet9;
-    ListBox = form.ListBox;
+    TPublished published;
+    published.Field("Button1", Button1)
+        .Field("PageControl1", PageControl1)
+        .Field("TabSheet1", TabSheet1)
+        .Field("TabSheet2", TabSheet2)
+        .Field("TabSheet3", TabSheet3)
+        .Field("TabSheet4", TabSheet4)
+        .Field("TabSheet5", TabSheet5)
+        .Field("TabSheet6", TabSheet6)
+        .Field("TabSheet7", TabSheet7)
+        .Field("TabSheet8", TabSheet8)
+        .Field("Timer1", Timer1)
+        .Field("Button2", Button2)
+        .Field("CheckBox1", CheckBox1)
+        .Field("Button3", Button3)
+        .Field("TabSheet9", TabSheet9)
+        .Field("ListBox", ListBox)
+        .Method("Button1Click", [this] { Button1Click(); })
+        .Method("Timer1Timer", [this] { Timer1Timer(); })
+        .Method("Button2Click", [this] { Button2Click(); })
+        .Method("CheckBox1Click", [this] { CheckBox1Click(); })
+        .Method("Button3Click", [this] { Button3Click(); });
+    return published;
 }
 
 void TForm1::Button1Click()
 {
     const IfTableSnapshot table = fetchIfTable_(CheckBox1->Checked);
     if (table.status != kNoError) {
-        const QScopedValueRollback<bool> messageOpen(failureMessageOpen_, true);
+        const FlagWhileOpen messageOpen(failureMessageOpen_);
         ShowMessage("Sorry Your System Do Not Support...");
         return;
     }

@@ -7,21 +7,17 @@
 #include "core/IfTableSnapshot.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
+#include "vcl/FormReader.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 
-namespace Ui {
-class TForm1;
-}
-
 class TForm1 : public TForm {
-    Q_OBJECT
 public:
     // Reads its tables through `fetchIfTable`: the program passes
     // FetchIfTable, tests a scripted sequence of tables.
     explicit TForm1(IfTableFetcher fetchIfTable);
 
-    // The form's controls, bound to the objects of Unit1.ui.
+    // The form's controls, bound by name to the objects of Unit1.dfm.
     TButton* Button1 = nullptr;
     TPageControl* PageControl1 = nullptr;
     TTabSheet* TabSheet1 = nullptr;
@@ -39,7 +35,6 @@ public:
     TTabSheet* TabSheet9 = nullptr;
     TListBox* ListBox = nullptr;
 
-public slots:
     // One refresh: reads the table once and rewrites every page from it.
     void Button1Click();
     void Timer1Timer();
@@ -48,7 +43,7 @@ public slots:
     void Button3Click();
 
 private:
-    void BindControls(const Ui::TForm1& form);
+    TPublished Published();
 
     std::array<TListBox*, kIfTableCapacity> IfListBox{};
     std::array<TTabSheet*, kIfTableCapacity> IfTabSheet{};

@@ -1,29 +1,56 @@
 // The page control and its pages.
 #pragma once
 
-#include <QTabWidget>
+#include <vector>
 
 #include "vcl/Controls.h"
-#include "vcl/Property.h"
 
-class TPageControl : public QTabWidget {
-    Q_OBJECT
-public:
-    explicit TPageControl(QWidget* parent = nullptr);
-};
+class TTabSheet;
 
-class TTabSheet : public TWinControl {
-    Q_OBJECT
+class TPageControl : public TWinControl {
 public:
-    explicit TTabSheet(QWidget* parent = nullptr);
+    explicit TPageControl(TComponent* owner);
+
+    int PageCount() const { return static_cast<int>(pages_.size()); }
+    TTabSheet* Pages(int index) const { return pages_.at(static_cast<size_t>(index)); }
+
+protected:
+    std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
 
 private:
-    QTabWidget* PageControl() const;
+    friend class TTabSheet;
+    TTabSheet* GetActivePage() const;
+    void SetActivePage(TTabSheet* page);
+
+    std::vector<TTabSheet*> pages_;  // in the order they were made
+
+public:
+    // The page shown; hiding its tab lets the page control pick another.
+    TProperty<TPageControl, TTabSheet*, &TPageControl::GetActivePage, &TPageControl::SetActivePage>
+        ActivePage{this};
+};
+
+// A page of its parent page control, made as its last page.
+class TTabSheet : public TWinControl {
+public:
+    explicit TTabSheet(TComponent* owner);
+    ~TTabSheet() override;
+
+    TPageControl* PageControl() const { return pageControl_; }
+    TWSTabSheet* SheetHandle() const { return static_cast<TWSTabSheet*>(Handle()); }
+
+protected:
+    std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
+
+private:
     bool GetTabVisible() const;
     void SetTabVisible(bool visible);
 
+    TPageControl* pageControl_ = nullptr;
+
 public:
     // Whether the page's tab is shown. Setting the value it already has
-    // costs nothing: no relayout, no repaint.
-    TProperty<TTabSheet, bool, &TTabSheet::GetTabVisible, &TTabSheet::SetTabVisible> TabVisible{this};
+    // costs nothing.
+    TProperty<TTabSheet, bool, &TTabSheet::GetTabVisible, &TTabSheet::SetTabVisible> TabVisible{
+        this};
 };

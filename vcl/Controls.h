@@ -1,34 +1,119 @@
-// Placement of controls inside their parent: alignment and anchors.
+// Controls: placement in the parent, alignment and anchors, native handles.
 #pragma once
 
-#include <QSize>
-#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
 
-// How a control fills its parent. Set in the form as the dynamic property
-// "Align" ("alLeft", "alClient"); a control without it keeps its place.
+#include "vcl/Classes.h"
+#include "vcl/Property.h"
+#include "vcl/WidgetSet.h"
+
+class TWinControl;
+
+// How a control fills its parent.
 enum TAlign { alNone, alLeft, alClient };
 
-TAlign AlignOf(const QWidget& control);
-void SetAlign(QWidget& control, TAlign align);
+// The parent's edges a control keeps its distance to when the parent is
+// resized; anchored on both sides of an axis, it stretches along it.
+enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+using TAnchors = unsigned;
 
-// A container that keeps its children where the form put them when it is
-// resized: aligned children fill their edge, and anchored children (dynamic
-// property "Anchors", e.g. "akTop,akRight"; default "akLeft,akTop") keep
-// their distance to the anchored edges as designed.
-class TWinControl : public QWidget {
-    Q_OBJECT
+class TControl : public TComponent {
 public:
-    explicit TWinControl(QWidget* parent = nullptr);
+    explicit TControl(TComponent* owner);
+    // Leaves its parent and frees its native control.
+    ~TControl() override;
 
-    // Places every child for the current size.
-    void ArrangeControls();
+    // Moves and sizes the control as designed; later resizes of the parent
+    // move or stretch it from here, by its alignment and anchors.
+    void SetBounds(int left, int top, int width, int height);
+    // Where the control is now, as the native control has it.
+    TBounds BoundsRect() const;
+
+    // The native control; null until the control has a parent.
+    TWSControl* Handle() const { return handle_.get(); }
 
 protected:
-    void childEvent(QChildEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    // Makes the native control inside the parent's.
+    virtual std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) = 0;
+    // The handle made by the class itself (a form has no parent).
+    void AdoptHandle(std::unique_ptr<TWSControl> handle);
+    // Frees the native control before the class that made it goes.
+    void DestroyHandle();
 
 private:
-    // The size the form gave this control before adding children to it;
-    // anchored distances are measured against it.
-    QSize designSize_;
+    friend class TWinControl;
+    TWinControl* GetParent() const { return parent_; }
+    void SetParent(TWinControl* parent);
+    int GetLeft() const { return BoundsRect().Left; }
+    int GetTop() const { return BoundsRect().Top; }
+    int GetWidth() const { return BoundsRect().Width; }
+    int GetHeight() const { return BoundsRect().Height; }
+    void SetLeft(int left);
+    void SetTop(int top);
+    void SetWidth(int width);
+    void SetHeight(int height);
+    TAlign GetAlign() const { return align_; }
+    void SetAlign(TAlign align);
+    TAnchors GetAnchors() const { return anchors_; }
+    void SetAnchors(TAnchors anchors);
+    bool GetVisible() const { return visible_; }
+    void SetVisible(bool visible);
+    std::string GetCaption() const { return caption_; }
+    void SetCaption(std::string caption);
+    int GetTabOrder() const { return tabOrder_; }
+    void SetTabOrder(int order);
+
+    // The bounds for a parent whose client area is `client`.
+    TBounds Placement(TClientSize client) const;
+
+    TWinControl* parent_ = nullptr;
+    TBounds designBounds_;        // as last set by SetBounds
+    TClientSize designClient_;    // the parent's client size at that moment
+    TAlign align_ = alNone;
+    TAnchors anchors_ = akLeft | akTop;
+    bool visible_ = true;
+    std::string caption_;
+    int tabOrder_ = -1;  // -1: not in the tab order
+    std::unique_ptr<TWSControl> handle_;
+
+public:
+    TProperty<TControl, TWinControl*, &TControl::GetParent, &TControl::SetParent> Parent{this};
+    TProperty<TControl, int, &TControl::GetLeft, &TControl::SetLeft> Left{this};
+    TProperty<TControl, int, &TControl::GetTop, &TControl::SetTop> Top{this};
+    TProperty<TControl, int, &TControl::GetWidth, &TControl::SetWidth> Width{this};
+    TProperty<TControl, int, &TControl::GetHeight, &TControl::SetHeight> Height{this};
+    TProperty<TControl, TAlign, &TControl::GetAlign, &TControl::SetAlign> Align{this};
+    TProperty<TControl, TAnchors, &TControl::GetAnchors, &TControl::SetAnchors> Anchors{this};
+    TProperty<TControl, bool, &TControl::GetVisible, &TControl::SetVisible> Visible{this};
+    TProperty<TControl, std::string, &TControl::GetCaption, &TControl::SetCaption> Caption{this};
+    TProperty<TControl, int, &TControl::GetTabOrder, &TControl::SetTabOrder> TabOrder{this};
+};
+
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent* owner);
+    // Frees the controls it still holds, then itself.
+    ~TWinControl() override;
+
+    int ControlCount() const { return static_cast<int>(controls_.size()); }
+    TControl* Controls(int index) const { return controls_.at(static_cast<size_t>(index)); }
+
+    TClientSize ClientSize() const;
+
+    // Called by the widget set when the client area changed size: places
+    // the children again.
+    void Resized();
+
+    TWSWinControl* WinHandle() const { return static_cast<TWSWinControl*>(Handle()); }
+
+private:
+    friend class TControl;
+    void InsertControl(TControl& control);
+    void RemoveControl(TControl& control);
+    void ArrangeControl(TControl& control);
+    void UpdateTabOrder();
+
+    std::vector<TControl*> controls_;
 };

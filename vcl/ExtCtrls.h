@@ -1,15 +1,33 @@
 // The window timer.
 #pragma once
 
-#include <QTimer>
+#include <memory>
 
-#include <functional>
+#include "vcl/Classes.h"
+#include "vcl/Property.h"
+#include "vcl/WidgetSet.h"
 
-class TTimer : public QTimer {
-    Q_OBJECT
+class TTimer : public TComponent {
 public:
-    // Enabled, firing every 1000 ms, as the class library makes it.
-    explicit TTimer(QObject* owner);
+    // Enabled, ticking every 1000 ms, as the class library makes it.
+    explicit TTimer(TComponent* owner);
+    ~TTimer() override;
 
-    std::function<void()> OnTimer;
+    TNotifyEvent OnTimer;
+    // Called by the widget set on each tick: runs OnTimer.
+    void Timer();
+
+private:
+    unsigned GetInterval() const { return interval_; }
+    void SetInterval(unsigned interval);
+    bool GetEnabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    unsigned interval_ = 1000;
+    bool enabled_ = true;
+    std::unique_ptr<TWSTimer> handle_;
+
+public:
+    TProperty<TTimer, unsigned, &TTimer::GetInterval, &TTimer::SetInterval> Interval{this};
+    TProperty<TTimer, bool, &TTimer::GetEnabled, &TTimer::SetEnabled> Enabled{this};
 };

@@ -19,3 +19,31 @@ public:
 private:
     Owner* owner_;
 };
+
+// A value that can only be read, such as a count.
+template <class Owner, class T, T (Owner::*Get)() const>
+class TReadOnlyProperty {
+public:
+    explicit TReadOnlyProperty(const Owner* owner) : owner_(owner) {}
+    TReadOnlyProperty(const TReadOnlyProperty&) = delete;
+    TReadOnlyProperty& operator=(const TReadOnlyProperty&) = delete;
+
+    operator T() const { return (owner_->*Get)(); }
+
+private:
+    const Owner* owner_;
+};
+
+// An indexed value that can only be read: `Items.Strings[i]`.
+template <class Owner, class T, T (Owner::*Get)(int) const>
+class TIndexedProperty {
+public:
+    explicit TIndexedProperty(const Owner* owner) : owner_(owner) {}
+    TIndexedProperty(const TIndexedProperty&) = delete;
+    TIndexedProperty& operator=(const TIndexedProperty&) = delete;
+
+    T operator[](int index) const { return (owner_->*Get)(index); }
+
+private:
+    const Owner* owner_;
+};

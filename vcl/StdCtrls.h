@@ -1,52 +1,55 @@
 // Buttons, the check box and the list box.
 #pragma once
 
-#include <QCheckBox>
-#include <QListView>
-#include <QPushButton>
-
 #include <string>
 #include <vector>
 
 #include "vcl/Controls.h"
-#include "vcl/Property.h"
 
-class TListBox;
-class TListBoxLines;
-class TListBoxItemDelegate;
-
-// Buttons announce a user's click as OnClick, which runs its handler
-// through RunHandler.
-class TButton : public QPushButton {
-    Q_OBJECT
+class TButton : public TControl {
 public:
-    explicit TButton(QWidget* parent = nullptr);
+    explicit TButton(TComponent* owner);
 
-signals:
-    void OnClick();
+    TNotifyEvent OnClick;
+    // Does what a user's click does: runs OnClick.
+    void Click();
+    // Called by the widget set on a user's click.
+    void Clicked();
+
+protected:
+    std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
 };
 
-class TCheckBox : public QCheckBox {
-    Q_OBJECT
+class TCheckBox : public TControl {
 public:
-    explicit TCheckBox(QWidget* parent = nullptr);
+    explicit TCheckBox(TComponent* owner);
+
+    TNotifyEvent OnClick;
+    // Does what a user's click does: toggles the box, then runs OnClick.
+    void Click();
+    // Called by the widget set on a user's click, the box already toggled.
+    void Clicked();
+
+protected:
+    std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
 
 private:
     bool GetChecked() const;
     void SetChecked(bool checked);
+    bool checked_ = false;  // until the native box exists
 
 public:
+    // Setting it from code does not run OnClick.
     TProperty<TCheckBox, bool, &TCheckBox::GetChecked, &TCheckBox::SetChecked> Checked{this};
-
-signals:
-    // Clicked by the user; setting Checked from code does not click it.
-    void OnClick();
 };
+
+class TListBox;
 
 // The lines of a list box. BeginUpdate and EndUpdate nest; inside them Clear
 // and Add only gather the new lines, and the outermost EndUpdate hands them
-// to the view in one go, so a refill repaints the list at most once and not
-// at all when no line changed. Outside them each call is shown at once.
+// to the native list in one go, so a refill repaints the list at most once
+// and not at all when no line changed. Outside them each call shows at once.
+// Reading gives the lines as added, inside a bracket too.
 class TStrings {
 public:
     void BeginUpdate();
@@ -54,9 +57,15 @@ public:
     void Add(const std::string& line);
     void Clear();
 
+    std::string operator[](int index) const { return Get(index); }
+
 private:
     friend class TListBox;
+    friend class TApplication;
     explicit TStrings(TListBox& owner);
+    int GetCount() const { return static_cast<int>(count_); }
+    // Throws std::out_of_range for an index outside [0, Count).
+    std::string Get(int index) const;
     // An exception left a handler inside a bracket: show what was gathered.
     void CloseAbandonedUpdate();
     void ShowIfNotUpdating();
@@ -65,40 +74,34 @@ private:
     std::vector<std::string> lines_;  // slots are reused by the next refill
     size_t count_ = 0;
     int updateDepth_ = 0;
+
+public:
+    TReadOnlyProperty<TStrings, int, &TStrings::GetCount> Count{this};
+    TIndexedProperty<TStrings, std::string, &TStrings::Get> Strings{this};
 };
 
-// A list of text lines. Its row height comes from the dynamic property
-// "ItemHeight" (13 unless the form says otherwise). A changed line repaints
-// its row only, with its text laid out once per change.
-class TListBox : public QListView {
-    Q_OBJECT
+// A list of text lines, 8-bit text in the system's code page.
+class TListBox : public TControl {
 public:
-    explicit TListBox(QWidget* parent = nullptr);
+    explicit TListBox(TComponent* owner);
 
     TStrings Items;
+    void Clear() { Items.Clear(); }
 
-    void Clear();
-
-    // Qt draws every widget off screen through its window's backing store,
-    // so lists never flicker; the flag only keeps the form's setting.
+    // The toolkits draw off screen already; kept as the form sets it.
     bool DoubleBuffered = false;
+
+protected:
+    std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
 
 private:
     friend class TStrings;
-    TAlign GetAlign() const;
-    void SetAlign(TAlign align);
-    void ShowLines(const std::vector<std::string>& lines, size_t count);
+    int GetItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int height);
+    void ShowLines();
+
+    int itemHeight_ = 13;
 
 public:
-    TProperty<TListBox, TAlign, &TListBox::GetAlign, &TListBox::SetAlign> Align{this};
-
-protected:
-    bool event(QEvent* event) override;
-    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                     const QList<int>& roles = QList<int>()) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    TListBoxLines* lines_;
-    TListBoxItemDelegate* delegate_;
+    TProperty<TListBox, int, &TListBox::GetItemHeight, &TListBox::SetItemHeight> ItemHeight{this};
 };

@@ -1,0 +1,70 @@
+// Builds a form from its form description, the class library's text form
+// format:
+//
+//   object Form1: TForm1
+//     Caption = 'Title'
+//     object Button1: TButton
+//       Anchors = [akTop, akRight]
+//       OnClick = Button1Click
+//     end
+//   end
+//
+// Components are made by class name, owned by the form and placed in the
+// enclosing control; the form's published fields are bound to them by name
+// and its published methods to their events.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vcl/Classes.h"
+
+class TForm;
+
+// A form description that cannot be read, with the line where it went wrong.
+class EReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The fields and methods of a form that its description refers to by name.
+class TPublished {
+public:
+    template <class T>
+    TPublished& Field(const char* name, T*& field)
+    {
+        fields_.push_back({name, [&field](TComponent& component) {
+                               field = dynamic_cast<T*>(&component);
+                               return field != nullptr;
+                           }});
+        return *this;
+    }
+
+    TPublished& Method(const char* name, TNotifyEvent method)
+    {
+        methods_.push_back({name, std::move(method)});
+        return *this;
+    }
+
+private:
+    friend class TFormReader;
+    struct FieldEntry {
+        std::string name;
+        std::function<bool(TComponent&)> bind;  // false: the type does not match
+    };
+    struct MethodEntry {
+        std::string name;
+        TNotifyEvent method;
+    };
+    std::vector<FieldEntry> fields_;
+    std::vector<MethodEntry> methods_;
+};
+
+// Reads `text` into `form`, whose class the description must name as
+// `className`. Throws EReadError, naming the line, on anything it cannot
+// read or bind; every published field must be bound.
+void ReadForm(TForm& form, const char* className, std::string_view text,
+              const TPublished& published);

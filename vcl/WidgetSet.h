@@ -1,0 +1,148 @@
+// What a toolkit backend provides to the class library: one native object
+// per control, made by the Create* functions of the backend linked in
+// (vcl/qt or vcl/win32). Sizes and positions are in pixels at 96 dpi; a
+// backend on a denser screen scales them itself.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TApplication;
+class TButton;
+class TCheckBox;
+class TControl;
+class TForm;
+class TListBox;
+class TPageControl;
+class TTabSheet;
+class TTimer;
+
+struct TBounds {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    bool operator==(const TBounds& other) const
+    {
+        return Left == other.Left && Top == other.Top && Width == other.Width &&
+               Height == other.Height;
+    }
+    bool operator!=(const TBounds& other) const { return !(*this == other); }
+};
+
+struct TClientSize {
+    int Width = 0;
+    int Height = 0;
+    bool operator==(const TClientSize& other) const
+    {
+        return Width == other.Width && Height == other.Height;
+    }
+};
+
+enum TMsgDlgType { mtCustom, mtError };
+
+// Calls back into the class library: a backend reports what the user or
+// the toolkit did through the owning control's public methods
+// (TWinControl::Resized, TButton::Clicked, TCheckBox::Clicked,
+// TTimer::Timer).
+
+class TWSControl {
+public:
+    virtual ~TWSControl() = default;
+    // Relative to the parent's client area; for a form, the outer frame on
+    // the screen.
+    virtual void SetBounds(const TBounds& bounds) = 0;
+    virtual TBounds GetBounds() const = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual void SetText(const std::string& text) = 0;
+};
+
+class TWSWinControl : public TWSControl {
+public:
+    virtual TClientSize GetClientSize() const = 0;
+    // Keyboard focus moves through these children in this order.
+    virtual void SetTabOrder(const std::vector<TWSControl*>& children) = 0;
+};
+
+class TWSButton : public TWSControl {};
+
+class TWSCheckBox : public TWSControl {
+public:
+    virtual bool GetChecked() const = 0;
+    virtual void SetChecked(bool checked) = 0;
+};
+
+class TWSListBox : public TWSControl {
+public:
+    virtual void SetItemHeight(int height) = 0;
+    // Makes the list show lines[0, count), changing only what differs,
+    // with at most one repaint.
+    virtual void ShowLines(const std::vector<std::string>& lines, size_t count) = 0;
+};
+
+class TWSTabSheet;
+
+class TWSPageControl : public TWSWinControl {
+public:
+    // Null when no page is shown.
+    virtual TWSTabSheet* GetActivePage() const = 0;
+    virtual void SetActivePage(TWSTabSheet* page) = 0;
+};
+
+// A page of its page control, made as its last page. Its bounds are the
+// page control's to decide; SetBounds is ignored.
+class TWSTabSheet : public TWSWinControl {
+public:
+    // Removes the page's tab or puts it back in its place.
+    virtual void SetTabVisible(bool visible) = 0;
+    virtual bool GetTabVisible() const = 0;
+};
+
+class TWSForm : public TWSWinControl {
+public:
+    virtual void SetClientSize(TClientSize size) = 0;
+    // The user cannot make the client area smaller than this.
+    virtual void SetMinClientSize(TClientSize size) = 0;
+    // `height` as the class library gives it: negative, the character
+    // height in pixels at 96 dpi.
+    virtual void SetFont(const std::string& name, int height) = 0;
+    virtual void Show() = 0;
+    // Closes the window; closing the main form ends Run.
+    virtual void Close() = 0;
+    virtual bool Showing() const = 0;
+};
+
+class TWSTimer {
+public:
+    virtual ~TWSTimer() = default;
+    // Ticks every `interval` ms while enabled; a zero interval never ticks.
+    virtual void Restart(unsigned interval, bool enabled) = 0;
+};
+
+class TWSApplication {
+public:
+    virtual ~TWSApplication() = default;
+    virtual void Initialize() = 0;
+    virtual void SetTitle(const std::string& title) = 0;
+    // Shows the main form and runs the message loop until it closes.
+    virtual int Run(TWSForm& mainForm) = 0;
+    // Handles the messages waiting, without waiting for more.
+    virtual void ProcessMessages() = 0;
+    // A modal box with one OK button; returns when it is closed.
+    virtual void MessageBox(const std::string& caption, const std::string& text,
+                            TMsgDlgType type) = 0;
+};
+
+// Made by the backend linked in.
+bool WSDisplayAvailable(std::string& reason);
+std::unique_ptr<TWSApplication> CreateWSApplication(TApplication& application, int& argc,
+                                                    char** argv);
+std::unique_ptr<TWSForm> CreateWSForm(TForm& form);
+std::unique_ptr<TWSButton> CreateWSButton(TButton& button, TWSWinControl& parent);
+std::unique_ptr<TWSCheckBox> CreateWSCheckBox(TCheckBox& checkBox, TWSWinControl& parent);
+std::unique_ptr<TWSListBox> CreateWSListBox(TListBox& listBox, TWSWinControl& parent);
+std::unique_ptr<TWSPageControl> CreateWSPageControl(TPageControl& pageControl,
+                                                    TWSWinControl& parent);
+std::unique_ptr<TWSTabSheet> CreateWSTabSheet(TTabSheet& sheet, TWSPageControl& pageControl);
+std::unique_ptr<TWSTimer> CreateWSTimer(TTimer& timer);

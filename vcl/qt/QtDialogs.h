@@ -1,0 +1,11 @@
+// Modal message boxes captioned with the application title.
+#pragma once
+
+#include <QMessageBox>
+
+#include <string>
+
+// Shows `text` with one OK button and waits until it is closed.
+void ShowMessage(const std::string& text);
+
+void ShowMessageBox(const std::string& text, QMessageBox::Icon icon);
