@@ -17,6 +17,9 @@ public:
 protected:
     std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
 
+public:
+    void ArrangeControls() override;
+
 private:
     friend class TTabSheet;
     TTabSheet* GetActivePage() const;
@@ -41,12 +44,14 @@ public:
 
 protected:
     std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
+    void HandleCreated() override;
 
 private:
     bool GetTabVisible() const;
     void SetTabVisible(bool visible);
 
     TPageControl* pageControl_ = nullptr;
+    bool tabVisible_ = true;  // until the native page exists
 
 public:
     // Whether the page's tab is shown. Setting the value it already has

@@ -37,10 +37,11 @@ public:
 protected:
     // Makes the native control inside the parent's.
     virtual std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) = 0;
+    // Pushes what the class keeps beyond the common properties (lines,
+    // checked state) to a handle just made.
+    virtual void HandleCreated() {}
     // The handle made by the class itself (a form has no parent).
     void AdoptHandle(std::unique_ptr<TWSControl> handle);
-    // Frees the native control before the class that made it goes.
-    void DestroyHandle();
 
 private:
     friend class TWinControl;
@@ -105,6 +106,9 @@ public:
     // Called by the widget set when the client area changed size: places
     // the children again.
     void Resized();
+    // Places every child for the current client size by its alignment and
+    // anchors.
+    virtual void ArrangeControls();
 
     TWSWinControl* WinHandle() const { return static_cast<TWSWinControl*>(Handle()); }
 
@@ -113,7 +117,10 @@ private:
     void InsertControl(TControl& control);
     void RemoveControl(TControl& control);
     void ArrangeControl(TControl& control);
+    // Makes the children's handles once this control has its own.
+    void CreateChildHandles();
     void UpdateTabOrder();
 
     std::vector<TControl*> controls_;
+    bool destroying_ = false;
 };

@@ -141,9 +141,12 @@ private:
     void SetTitle(std::string title);
     void ShowExceptionMessage(const std::string& message);
     void CloseAbandonedUpdates();
+    static void CloseAbandonedUpdatesOf(TComponent& component);
 
+    friend class TForm;
     std::unique_ptr<TWSApplication> ws_;
-    std::vector<std::unique_ptr<TForm>> forms_;
+    std::vector<std::unique_ptr<TForm>> forms_;  // made by CreateForm
+    std::vector<TForm*> liveForms_;              // every form that exists
     std::string title_;
     bool showingException_ = false;
 

@@ -93,6 +93,7 @@ public:
 
 protected:
     std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
+    void HandleCreated() override;
 
 private:
     friend class TStrings;

@@ -1,0 +1,221 @@
+#include "vcl/Forms.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "vcl/StdCtrls.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// Clears the flag however the scope is left.
+class FlagWhile {
+public:
+    explicit FlagWhile(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagWhile() { flag_ = false; }
+    FlagWhile(const FlagWhile&) = delete;
+    FlagWhile& operator=(const FlagWhile&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+void TFont::SetName(std::string name)
+{
+    name_ = std::move(name);
+    form_.FormHandle()->SetFont(name_, height_);
+}
+
+void TFont::SetHeight(int height)
+{
+    if (height == 0)
+        throw std::invalid_argument("a font height of 0 has no size");
+    height_ = height;
+    form_.FormHandle()->SetFont(name_, height_);
+}
+
+int TFont::Size() const
+{
+    // Points from pixels at 96 dpi, rounded as the class library does.
+    const int pixels = height_ < 0 ? -height_ : height_;
+    return (pixels * 72 + 48) / 96;
+}
+
+void TSizeConstraints::SetMinWidth(int width)
+{
+    minWidth_ = std::max(0, width);
+    form_.ApplyConstraints();
+}
+
+void TSizeConstraints::SetMinHeight(int height)
+{
+    minHeight_ = std::max(0, height);
+    form_.ApplyConstraints();
+}
+
+TForm::TForm(TComponent* owner) : TWinControl(owner)
+{
+    AdoptHandle(CreateWSForm(*this));
+    FormHandle()->SetFont(Font.Name, Font.Height);
+    if (Application)
+        Application->liveForms_.push_back(this);
+}
+
+TForm::~TForm()
+{
+    if (Application) {
+        auto& forms = Application->liveForms_;
+        forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    }
+}
+
+std::unique_ptr<TWSControl> TForm::CreateHandle(TWinControl&)
+{
+    throw std::logic_error("a form is a window of its own and has no parent");
+}
+
+void TForm::SetDesignFrame(TClientSize frame)
+{
+    designFrame_ = {std::max(0, frame.Width), std::max(0, frame.Height)};
+    ApplyConstraints();
+}
+
+void TForm::Show()
+{
+    FormHandle()->Show();
+}
+
+void TForm::Close()
+{
+    FormHandle()->Close();
+}
+
+bool TForm::Showing() const
+{
+    return FormHandle()->Showing();
+}
+
+void TForm::SetClientWidth(int width)
+{
+    SetClient({width, ClientSize().Height});
+}
+
+void TForm::SetClientHeight(int height)
+{
+    SetClient({ClientSize().Width, height});
+}
+
+void TForm::SetClient(TClientSize size)
+{
+    const TClientSize least = MinClientSize();
+    size.Width = std::max(size.Width, least.Width);
+    size.Height = std::max(size.Height, least.Height);
+    FormHandle()->SetClientSize(size);
+    ArrangeControls();
+}
+
+TClientSize TForm::MinClientSize() const
+{
+    const int minWidth = Constraints.MinWidth;
+    const int minHeight = Constraints.MinHeight;
+    return {std::max(0, minWidth - designFrame_.Width), std::max(0, minHeight - designFrame_.Height)};
+}
+
+void TForm::ApplyConstraints()
+{
+    FormHandle()->SetMinClientSize(MinClientSize());
+    const TClientSize now = ClientSize();
+    const TClientSize least = MinClientSize();
+    if (now.Width < least.Width || now.Height < least.Height)
+        SetClient(now);
+}
+
+TApplication::TApplication(int& argc, char** argv) : ws_(CreateWSApplication(*this, argc, argv))
+{
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    forms_.clear();
+    ws_.reset();
+    Application = nullptr;
+}
+
+bool TApplication::DisplayAvailable(std::string& reason)
+{
+    return WSDisplayAvailable(reason);
+}
+
+void TApplication::Initialize()
+{
+    ws_->Initialize();
+}
+
+int TApplication::Run()
+{
+    if (forms_.empty())
+        return 0;
+    return ws_->Run(*MainForm()->FormHandle());
+}
+
+void TApplication::ProcessMessages()
+{
+    ws_->ProcessMessages();
+}
+
+void TApplication::SetTitle(std::string title)
+{
+    title_ = std::move(title);
+    ws_->SetTitle(title_);
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    ShowExceptionMessage(error.what());
+}
+
+void TApplication::ShowExceptionMessage(const std::string& message)
+{
+    // One box at a time: a handler failing again while its report is open
+    // (a timer keeps firing) must not stack up boxes.
+    if (showingException_) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return;
+    }
+    const FlagWhile showing(showingException_);
+    ws_->MessageBox(title_, message, mtError);
+}
+
+void TApplication::HandleException()
+{
+    std::string message = "An unknown error stopped the last action.";
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        message = error.what();
+    } catch (...) {
+    }
+    CloseAbandonedUpdates();
+    ShowExceptionMessage(message);
+}
+
+void TApplication::CloseAbandonedUpdatesOf(TComponent& component)
+{
+    for (int i = 0; i < component.ComponentCount(); ++i) {
+        TComponent& owned = *component.Components(i);
+        if (auto* list = dynamic_cast<TListBox*>(&owned))
+            list->Items.CloseAbandonedUpdate();
+        CloseAbandonedUpdatesOf(owned);
+    }
+}
+
+void TApplication::CloseAbandonedUpdates()
+{
+    for (TForm* form : liveForms_)
+        CloseAbandonedUpdatesOf(*form);
+}

@@ -1,0 +1,138 @@
+#include "vcl/StdCtrls.h"
+
+#include <stdexcept>
+
+#include "vcl/Forms.h"
+
+TButton::TButton(TComponent* owner) : TControl(owner) {}
+
+void TButton::Click()
+{
+    Clicked();
+}
+
+void TButton::Clicked()
+{
+    if (OnClick)
+        RunHandler(OnClick);
+}
+
+std::unique_ptr<TWSControl> TButton::CreateHandle(TWinControl& parent)
+{
+    return CreateWSButton(*this, *parent.WinHandle());
+}
+
+TCheckBox::TCheckBox(TComponent* owner) : TControl(owner) {}
+
+void TCheckBox::Click()
+{
+    Checked = !Checked;
+    Clicked();
+}
+
+void TCheckBox::Clicked()
+{
+    if (OnClick)
+        RunHandler(OnClick);
+}
+
+std::unique_ptr<TWSControl> TCheckBox::CreateHandle(TWinControl& parent)
+{
+    auto handle = CreateWSCheckBox(*this, *parent.WinHandle());
+    handle->SetChecked(checked_);
+    return handle;
+}
+
+bool TCheckBox::GetChecked() const
+{
+    const auto* handle = static_cast<const TWSCheckBox*>(Handle());
+    return handle ? handle->GetChecked() : checked_;
+}
+
+void TCheckBox::SetChecked(bool checked)
+{
+    checked_ = checked;
+    if (auto* handle = static_cast<TWSCheckBox*>(Handle()))
+        handle->SetChecked(checked);
+}
+
+TStrings::TStrings(TListBox& owner) : owner_(owner) {}
+
+void TStrings::BeginUpdate()
+{
+    ++updateDepth_;
+}
+
+void TStrings::EndUpdate()
+{
+    if (updateDepth_ == 0)
+        return;  // unmatched: nothing is being held back
+    --updateDepth_;
+    ShowIfNotUpdating();
+}
+
+void TStrings::Add(const std::string& line)
+{
+    if (count_ < lines_.size())
+        lines_[count_].assign(line);
+    else
+        lines_.push_back(line);
+    ++count_;
+    ShowIfNotUpdating();
+}
+
+void TStrings::Clear()
+{
+    count_ = 0;
+    ShowIfNotUpdating();
+}
+
+std::string TStrings::Get(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= count_)
+        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    return lines_[static_cast<size_t>(index)];
+}
+
+void TStrings::CloseAbandonedUpdate()
+{
+    if (updateDepth_ == 0)
+        return;
+    updateDepth_ = 0;
+    ShowIfNotUpdating();
+}
+
+void TStrings::ShowIfNotUpdating()
+{
+    if (updateDepth_ == 0)
+        owner_.ShowLines();
+}
+
+TListBox::TListBox(TComponent* owner) : TControl(owner), Items(*this) {}
+
+std::unique_ptr<TWSControl> TListBox::CreateHandle(TWinControl& parent)
+{
+    return CreateWSListBox(*this, *parent.WinHandle());
+}
+
+void TListBox::HandleCreated()
+{
+    auto* handle = static_cast<TWSListBox*>(Handle());
+    handle->SetItemHeight(itemHeight_);
+    handle->ShowLines(Items.lines_, Items.count_);
+}
+
+void TListBox::SetItemHeight(int height)
+{
+    if (height <= 0)
+        throw std::invalid_argument("a list box's item height must be positive");
+    itemHeight_ = height;
+    if (auto* handle = static_cast<TWSListBox*>(Handle()))
+        handle->SetItemHeight(height);
+}
+
+void TListBox::ShowLines()
+{
+    if (auto* handle = static_cast<TWSListBox*>(Handle()))
+        handle->ShowLines(Items.lines_, Items.count_);
+}
