@@ -92,6 +92,7 @@ public:
     // Looks at the next identifier without taking it.
     std::string PeekIdentifier()
     {
+        More();
         const size_t pos = pos_;
         const int line = line_;
         std::string word = AtIdentifier() ? Identifier("a name") : std::string();
@@ -294,11 +295,22 @@ private:
         if (auto* control = dynamic_cast<TControl*>(&component)) {
             if (!container)
                 Fail(line, name + " must be inside a form or a control that holds controls");
-            control->Parent = container;
+            try {
+                control->Parent = container;
+            } catch (const std::exception& error) {
+                Fail(line, error.what());
+            }
         }
         Bind(component, line);
-        for (const Property& property : ReadProperties())
-            Apply(component, property);
+        for (const Property& property : ReadProperties()) {
+            try {
+                Apply(component, property);
+            } catch (const EReadError&) {
+                throw;
+            } catch (const std::exception& error) {
+                Fail(property.line, error.what());
+            }
+        }
         made.release();  // owned by the form from here on
         ReadChildren(component);
     }

@@ -1,0 +1,317 @@
+#include "FakeWidgetSet.h"
+
+#include <algorithm>
+
+#include "vcl/ComCtrls.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
+
+FakeScreen& Screen()
+{
+    static FakeScreen screen;
+    return screen;
+}
+
+namespace {
+
+class FakeWinControl : public TWSWinControl {
+public:
+    explicit FakeWinControl(TWinControl& control) : control_(control) {}
+    ~FakeWinControl() override { Screen().destroyed.push_back(text_); }
+    void SetBounds(const TBounds& bounds) override
+    {
+        const bool resized = bounds.Width != bounds_.Width || bounds.Height != bounds_.Height;
+        bounds_ = bounds;
+        if (resized)
+            control_.Resized();
+    }
+    TBounds GetBounds() const override { return bounds_; }
+    void SetVisible(bool visible) override { visible_ = visible; }
+    void SetText(const std::string& text) override { text_ = text; }
+    TClientSize GetClientSize() const override { return {bounds_.Width, bounds_.Height}; }
+    void SetTabOrder(const std::vector<TWSControl*>& children) override { tabOrder_ = children; }
+
+    TWinControl& control_;
+    TBounds bounds_;
+    bool visible_ = true;
+    std::string text_;
+    std::vector<TWSControl*> tabOrder_;
+};
+
+class FakeButton : public TWSButton {
+public:
+    void SetBounds(const TBounds& bounds) override { bounds_ = bounds; }
+    TBounds GetBounds() const override { return bounds_; }
+    void SetVisible(bool) override {}
+    void SetText(const std::string& text) override { text_ = text; }
+    ~FakeButton() override { Screen().destroyed.push_back(text_); }
+    TBounds bounds_;
+    std::string text_;
+};
+
+class FakeCheckBox : public TWSCheckBox {
+public:
+    void SetBounds(const TBounds& bounds) override { bounds_ = bounds; }
+    TBounds GetBounds() const override { return bounds_; }
+    void SetVisible(bool) override {}
+    void SetText(const std::string&) override {}
+    bool GetChecked() const override { return checked_; }
+    void SetChecked(bool checked) override { checked_ = checked; }
+    TBounds bounds_;
+    bool checked_ = false;
+};
+
+class FakeListBox : public TWSListBox {
+public:
+    explicit FakeListBox(TListBox& list) : list_(list) {}
+    ~FakeListBox() override { Screen().destroyed.push_back(list_.Name); }
+    void SetBounds(const TBounds& bounds) override { bounds_ = bounds; }
+    TBounds GetBounds() const override { return bounds_; }
+    void SetVisible(bool) override {}
+    void SetText(const std::string&) override {}
+    void SetItemHeight(int) override {}
+    void ShowLines(const std::vector<std::string>& lines, size_t count) override
+    {
+        shown_.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count));
+    }
+    TListBox& list_;
+    TBounds bounds_;
+    std::vector<std::string> shown_;
+};
+
+class FakeTabSheet;
+
+class FakePageControl : public TWSPageControl {
+public:
+    explicit FakePageControl(TPageControl& control) : control_(control) {}
+    ~FakePageControl() override { Screen().destroyed.push_back(control_.Name); }
+    void SetBounds(const TBounds& bounds) override;
+    TBounds GetBounds() const override { return bounds_; }
+    void SetVisible(bool) override {}
+    void SetText(const std::string&) override {}
+    TClientSize GetClientSize() const override { return {bounds_.Width, bounds_.Height}; }
+    void SetTabOrder(const std::vector<TWSControl*>&) override {}
+    TWSTabSheet* GetActivePage() const override;
+    void SetActivePage(TWSTabSheet* page) override;
+
+    TPageControl& control_;
+    TBounds bounds_;
+    std::vector<FakeTabSheet*> sheets_;
+    FakeTabSheet* active_ = nullptr;
+};
+
+class FakeTabSheet : public TWSTabSheet {
+public:
+    FakeTabSheet(TTabSheet& sheet, FakePageControl& pages) : sheet_(sheet), pages_(pages)
+    {
+        pages_.sheets_.push_back(this);
+    }
+    ~FakeTabSheet() override
+    {
+        Screen().destroyed.push_back(text_);
+        auto& sheets = pages_.sheets_;
+        sheets.erase(std::remove(sheets.begin(), sheets.end(), this), sheets.end());
+        if (pages_.active_ == this)
+            pages_.active_ = nullptr;
+    }
+    void SetBounds(const TBounds&) override {}
+    TBounds GetBounds() const override
+    {
+        const TBounds pages = pages_.bounds_;
+        return {0, FakeScreen::kTabHeight, pages.Width,
+                std::max(0, pages.Height - FakeScreen::kTabHeight)};
+    }
+    void SetVisible(bool) override {}
+    void SetText(const std::string& text) override { text_ = text; }
+    TClientSize GetClientSize() const override
+    {
+        const TBounds bounds = GetBounds();
+        return {bounds.Width, bounds.Height};
+    }
+    void SetTabOrder(const std::vector<TWSControl*>&) override {}
+    void SetTabVisible(bool visible) override
+    {
+        tabVisible_ = visible;
+        // Like a page control: the shown page moves on when its tab goes.
+        if (!visible && pages_.active_ == this) {
+            pages_.active_ = nullptr;
+            for (FakeTabSheet* sheet : pages_.sheets_) {
+                if (sheet->tabVisible_) {
+                    pages_.active_ = sheet;
+                    break;
+                }
+            }
+        }
+    }
+    bool GetTabVisible() const override { return tabVisible_; }
+
+    TTabSheet& sheet_;
+    FakePageControl& pages_;
+    std::string text_;
+    bool tabVisible_ = true;
+};
+
+void FakePageControl::SetBounds(const TBounds& bounds)
+{
+    bounds_ = bounds;
+    for (FakeTabSheet* sheet : sheets_)
+        sheet->sheet_.Resized();
+}
+
+TWSTabSheet* FakePageControl::GetActivePage() const
+{
+    return active_;
+}
+
+void FakePageControl::SetActivePage(TWSTabSheet* page)
+{
+    active_ = static_cast<FakeTabSheet*>(page);
+}
+
+class FakeForm : public TWSForm {
+public:
+    explicit FakeForm(TForm& form) : form_(form) {}
+    ~FakeForm() override { Screen().destroyed.push_back(text_); }
+    void SetBounds(const TBounds& bounds) override { position_ = {bounds.Left, bounds.Top}; }
+    TBounds GetBounds() const override
+    {
+        return {position_.Width, position_.Height, client_.Width, client_.Height};
+    }
+    void SetVisible(bool visible) override { showing_ = visible; }
+    void SetText(const std::string& text) override { text_ = text; }
+    TClientSize GetClientSize() const override { return client_; }
+    void SetTabOrder(const std::vector<TWSControl*>& children) override { tabOrder_ = children; }
+    void SetClientSize(TClientSize size) override
+    {
+        client_ = size;
+        form_.Resized();
+    }
+    void SetMinClientSize(TClientSize size) override { minClient_ = size; }
+    void SetFont(const std::string& name, int height) override
+    {
+        fontName_ = name;
+        fontHeight_ = height;
+    }
+    void Show() override { showing_ = true; }
+    void Close() override { showing_ = false; }
+    bool Showing() const override { return showing_; }
+
+    TForm& form_;
+    TClientSize position_;  // Left, Top
+    TClientSize client_;
+    TClientSize minClient_;
+    std::string text_;
+    std::string fontName_;
+    int fontHeight_ = 0;
+    bool showing_ = false;
+    std::vector<TWSControl*> tabOrder_;
+};
+
+class FakeTimer : public TWSTimer {
+public:
+    void Restart(unsigned interval, bool enabled) override
+    {
+        interval_ = interval;
+        enabled_ = enabled;
+    }
+    unsigned interval_ = 0;
+    bool enabled_ = false;
+};
+
+class FakeApplication : public TWSApplication {
+public:
+    void Initialize() override {}
+    void SetTitle(const std::string&) override {}
+    int Run(TWSForm& mainForm) override
+    {
+        mainForm.Show();
+        return 0;
+    }
+    void ProcessMessages() override {}
+    void MessageBox(const std::string& caption, const std::string& text,
+                    TMsgDlgType type) override
+    {
+        Screen().boxes.push_back({caption, text, type});
+        if (Screen().whileBoxOpen)
+            Screen().whileBoxOpen();
+    }
+};
+
+}  // namespace
+
+bool WSDisplayAvailable(std::string&)
+{
+    return true;
+}
+
+std::unique_ptr<TWSApplication> CreateWSApplication(TApplication&, int&, char**)
+{
+    return std::make_unique<FakeApplication>();
+}
+
+std::unique_ptr<TWSForm> CreateWSForm(TForm& form)
+{
+    return std::make_unique<FakeForm>(form);
+}
+
+std::unique_ptr<TWSButton> CreateWSButton(TButton&, TWSWinControl&)
+{
+    return std::make_unique<FakeButton>();
+}
+
+std::unique_ptr<TWSCheckBox> CreateWSCheckBox(TCheckBox&, TWSWinControl&)
+{
+    return std::make_unique<FakeCheckBox>();
+}
+
+std::unique_ptr<TWSListBox> CreateWSListBox(TListBox& listBox, TWSWinControl&)
+{
+    return std::make_unique<FakeListBox>(listBox);
+}
+
+std::unique_ptr<TWSPageControl> CreateWSPageControl(TPageControl& pageControl, TWSWinControl&)
+{
+    return std::make_unique<FakePageControl>(pageControl);
+}
+
+std::unique_ptr<TWSTabSheet> CreateWSTabSheet(TTabSheet& sheet, TWSPageControl& pageControl)
+{
+    return std::make_unique<FakeTabSheet>(sheet, static_cast<FakePageControl&>(pageControl));
+}
+
+std::unique_ptr<TWSTimer> CreateWSTimer(TTimer&)
+{
+    return std::make_unique<FakeTimer>();
+}
+
+std::vector<std::string> NativeLines(const TListBox& list)
+{
+    return static_cast<const FakeListBox*>(list.Handle())->shown_;
+}
+
+TClientSize NativeMinClientSize(const TForm& form)
+{
+    return static_cast<const FakeForm*>(form.Handle())->minClient_;
+}
+
+std::string NativeFontName(const TForm& form)
+{
+    return static_cast<const FakeForm*>(form.Handle())->fontName_;
+}
+
+int NativeFontHeight(const TForm& form)
+{
+    return static_cast<const FakeForm*>(form.Handle())->fontHeight_;
+}
+
+std::vector<const TWSControl*> NativeTabOrder(const TWinControl& control)
+{
+    const auto* handle = control.Handle();
+    std::vector<TWSControl*> order;
+    if (const auto* form = dynamic_cast<const FakeForm*>(handle))
+        order = form->tabOrder_;
+    else if (const auto* winControl = dynamic_cast<const FakeWinControl*>(handle))
+        order = winControl->tabOrder_;
+    return {order.begin(), order.end()};
+}
