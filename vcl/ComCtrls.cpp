@@ -5,6 +5,13 @@
 
 TPageControl::TPageControl(TComponent* owner) : TWinControl(owner) {}
 
+TPageControl::~TPageControl()
+{
+    // Each page leaves the list as it goes.
+    while (!pages_.empty())
+        delete pages_.back();
+}
+
 std::unique_ptr<TWSControl> TPageControl::CreateHandle(TWinControl& parent)
 {
     return CreateWSPageControl(*this, *parent.WinHandle());

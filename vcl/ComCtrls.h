@@ -10,6 +10,8 @@ class TTabSheet;
 class TPageControl : public TWinControl {
 public:
     explicit TPageControl(TComponent* owner);
+    // Frees its pages while their list still exists.
+    ~TPageControl() override;
 
     int PageCount() const { return static_cast<int>(pages_.size()); }
     TTabSheet* Pages(int index) const { return pages_.at(static_cast<size_t>(index)); }
