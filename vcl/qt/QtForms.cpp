@@ -1,29 +1,40 @@
-#include "vcl/Forms.h"
-
-#include <QScopedValueRollback>
+// The application object and forms on Qt: the message loop, message boxes,
+// the exception backstop and top-level windows.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFont>
+#include <QIcon>
+#include <QMessageBox>
+#include <QResizeEvent>
 #include <QThreadPool>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "vcl/Dialogs.h"
+#include "vcl/qt/QtWidgetSet.h"
 
-TApplication* Application = nullptr;
+// The icon's resources live in this static library; outside any namespace,
+// as Q_INIT_RESOURCE needs.
+static void InitIconResource()
+{
+    Q_INIT_RESOURCE(vantrel);
+}
 
 namespace {
 
 // While the display is being opened, Qt reports a display it cannot reach
 // as a fatal message and aborts. Say plainly what happened and exit instead.
-void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context,
-                           const QString& message)
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type != QtFatalMsg) {
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
         return;
     }
-    std::fprintf(stderr, "Cannot open a display (DISPLAY=\"%s\", WAYLAND_DISPLAY=\"%s\"), so no "
-                         "window can be shown.\n",
+    std::fprintf(stderr,
+                 "Cannot open a display (DISPLAY=\"%s\", WAYLAND_DISPLAY=\"%s\"), so no "
+                 "window can be shown.\n",
                  qgetenv("DISPLAY").constData(), qgetenv("WAYLAND_DISPLAY").constData());
     std::fflush(stderr);
     std::_Exit(1);
@@ -35,33 +46,138 @@ int& BeforeOpeningDisplay(int& argc)
     return argc;
 }
 
+// Qt's application, with the last stop for exceptions: one that escapes an
+// event handler is reported and goes no further. Qt Widgets is built
+// without exception support, so unwinding through its frames would skip
+// their cleanup.
+class QtApplication : public QApplication {
+public:
+    QtApplication(int& argc, char** argv) : QApplication(BeforeOpeningDisplay(argc), argv)
+    {
+        qInstallMessageHandler(nullptr);
+        // Painting borrows threads from the global pool, and a new thread
+        // needs a file descriptor for its event dispatcher (Qt aborts
+        // without one). Kept instead of ending after 30 idle seconds, they
+        // are still there when the process has run out of descriptors and
+        // the failure message is shown.
+        QThreadPool::globalInstance()->setExpiryTimeout(-1);
+        // Only closing the main form ends Run: a message box or a test's
+        // window being the last one open must not.
+        setQuitOnLastWindowClosed(false);
+        // Forms without an icon of their own take the application's, as in
+        // the class library.
+        InitIconResource();
+        setWindowIcon(QIcon(QStringLiteral(":/icons/vantrel.svg")));
+    }
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            if (::Application)
+                ::Application->HandleException();
+            else
+                std::fprintf(stderr, "An exception escaped an event handler.\n");
+        }
+        return false;
+    }
+};
+
+class QtWSApplication : public TWSApplication {
+public:
+    QtWSApplication(int& argc, char** argv) : application_(argc, argv) {}
+
+    void Initialize() override
+    {
+        // Lets a desktop match the running window to its .desktop entry.
+        application_.setDesktopFileName(QApplication::applicationName());
+    }
+
+    void SetTitle(const std::string& title) override
+    {
+        QApplication::setApplicationDisplayName(ToQt(title));
+    }
+
+    int Run(TWSForm& mainForm) override
+    {
+        auto* window = dynamic_cast<QtFormWindow*>(WidgetOf(&mainForm));
+        if (!window)
+            return 0;
+        window->endsRun = true;
+        window->show();
+        const int code = QApplication::exec();
+        window->endsRun = false;
+        return code;
+    }
+
+    void ProcessMessages() override { QCoreApplication::processEvents(); }
+
+    void MessageBox(const std::string& caption, const std::string& text, TMsgDlgType type) override
+    {
+        QMessageBox box(type == mtError ? QMessageBox::Critical : QMessageBox::NoIcon, ToQt(caption),
+                        ToQt(text), QMessageBox::Ok);
+        box.exec();
+    }
+
+private:
+    QtApplication application_;
+};
+
+class QtWSForm : public QtWinControlHandle<TWSForm, QtFormWindow> {
+public:
+    explicit QtWSForm(TForm& form) : QtWinControlHandle(new QtFormWindow(form)) {}
+
+    // The outer frame on the screen; its size less the frame is the client
+    // area (no frame before a window manager has put one around it).
+    void SetBounds(const TBounds& bounds) override
+    {
+        const QSize frame = widget_->frameGeometry().size() - widget_->size();
+        widget_->move(bounds.Left, bounds.Top);
+        widget_->resize(std::max(0, bounds.Width - frame.width()),
+                        std::max(0, bounds.Height - frame.height()));
+    }
+    TBounds GetBounds() const override
+    {
+        const QRect frame = widget_->frameGeometry();
+        return {frame.x(), frame.y(), frame.width(), frame.height()};
+    }
+    void SetText(const std::string& text) override { widget_->setWindowTitle(ToQt(text)); }
+
+    void SetClientSize(TClientSize size) override { widget_->resize(size.Width, size.Height); }
+    void SetMinClientSize(TClientSize size) override
+    {
+        widget_->setMinimumSize(size.Width, size.Height);
+    }
+    void SetFont(const std::string& name, int height) override
+    {
+        // A negative height is the character height in pixels at 96 dpi.
+        QFont font(ToQt(name));
+        font.setPointSize(std::max(1, (std::abs(height) * 72 + 48) / 96));
+        widget_->setFont(font);
+    }
+    void Show() override { widget_->show(); }
+    void Close() override { widget_->close(); }
+    bool Showing() const override { return widget_->isVisible(); }
+};
+
 }  // namespace
 
-TForm::TForm(QWidget* parent) : TWinControl(parent) {}
-
-void TForm::Close()
+void QtFormWindow::resizeEvent(QResizeEvent* event)
 {
-    close();
+    QWidget::resizeEvent(event);
+    if (owner_)
+        RunHandler([this] { owner_->Resized(); });
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(BeforeOpeningDisplay(argc), argv)
+void QtFormWindow::closeEvent(QCloseEvent* event)
 {
-    qInstallMessageHandler(nullptr);
-    Application = this;
-    // Painting borrows threads from the global pool, and a new thread needs a
-    // file descriptor for its event dispatcher (Qt aborts without one). Kept
-    // instead of ending after 30 idle seconds, they are still there when the
-    // process has run out of descriptors and the failure message is shown.
-    QThreadPool::globalInstance()->setExpiryTimeout(-1);
+    QWidget::closeEvent(event);
+    if (endsRun && event->isAccepted())
+        QCoreApplication::exit(0);
 }
 
-TApplication::~TApplication()
-{
-    forms_.clear();
-    Application = nullptr;
-}
-
-bool TApplication::DisplayAvailable(std::string& reason)
+bool WSDisplayAvailable(std::string& reason)
 {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -71,66 +187,12 @@ bool TApplication::DisplayAvailable(std::string& reason)
     return false;
 }
 
-void TApplication::Initialize()
+std::unique_ptr<TWSApplication> CreateWSApplication(TApplication&, int& argc, char** argv)
 {
-    // Lets a desktop match the running window to its .desktop entry.
-    setDesktopFileName(applicationName());
+    return std::make_unique<QtWSApplication>(argc, argv);
 }
 
-int TApplication::Run()
+std::unique_ptr<TWSForm> CreateWSForm(TForm& form)
 {
-    if (forms_.empty())
-        return 0;
-    forms_.front()->show();
-    return exec();
-}
-
-void TApplication::ShowException(const std::exception& error)
-{
-    ShowExceptionMessage(error.what());
-}
-
-void TApplication::ShowExceptionMessage(const std::string& message)
-{
-    // One box at a time: a handler failing again while its report is open
-    // (a timer keeps firing) must not stack up boxes.
-    if (showingException_) {
-        std::fprintf(stderr, "%s\n", message.c_str());
-        return;
-    }
-    const QScopedValueRollback<bool> showing(showingException_, true);
-    ShowMessageBox(message, QMessageBox::Critical);
-}
-
-void TApplication::HandleException()
-{
-    std::string message = "An unknown error stopped the last action.";
-    try {
-        throw;
-    } catch (const std::exception& error) {
-        message = error.what();
-    } catch (...) {
-    }
-    emit HandlerAborted();
-    ShowExceptionMessage(message);
-}
-
-bool TApplication::notify(QObject* receiver, QEvent* event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        HandleException();
-    }
-    return false;
-}
-
-std::string TApplication::GetTitle() const
-{
-    return applicationDisplayName().toLocal8Bit().toStdString();
-}
-
-void TApplication::SetTitle(std::string title)
-{
-    setApplicationDisplayName(QString::fromLocal8Bit(title));
+    return std::make_unique<QtWSForm>(form);
 }

@@ -1,4 +1,4 @@
-#include "vcl/ListBoxLines.h"
+#include "vcl/qt/QtListBoxLines.h"
 
 #include <algorithm>
 #include <climits>
@@ -24,7 +24,7 @@ QStaticText NewRow(const std::string& line)
 
 }  // namespace
 
-void TListBoxLines::Show(const std::vector<std::string>& lines, size_t count)
+void QtListBoxLines::Show(const std::vector<std::string>& lines, size_t count)
 {
     if (count > lines.size() || count > static_cast<size_t>(INT_MAX))
         throw std::length_error("a list box cannot show that many lines");
@@ -72,19 +72,19 @@ void TListBoxLines::Show(const std::vector<std::string>& lines, size_t count)
     }
 }
 
-int TListBoxLines::rowCount(const QModelIndex& parent) const
+int QtListBoxLines::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(raw_.size());
 }
 
-QVariant TListBoxLines::data(const QModelIndex& index, int role) const
+QVariant QtListBoxLines::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= static_cast<int>(text_.size()))
         return QVariant();
     return text_[static_cast<size_t>(index.row())].text();
 }
 
-const QStaticText& TListBoxLines::StaticText(int row) const
+const QStaticText& QtListBoxLines::StaticText(int row) const
 {
     return text_.at(static_cast<size_t>(row));
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class TListBoxLines : public QAbstractListModel {
+class QtListBoxLines : public QAbstractListModel {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;

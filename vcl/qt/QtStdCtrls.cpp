@@ -1,9 +1,11 @@
-#include "vcl/StdCtrls.h"
+// Buttons, the check box and the list box on Qt.
+#include "vcl/qt/QtStdCtrls.h"
 
 #include <QApplication>
-#include <QDynamicPropertyChangeEvent>
-#include <QPainter>
+#include <QCheckBox>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -11,27 +13,99 @@
 #include <utility>
 #include <vector>
 
-#include "vcl/Forms.h"
-#include "vcl/ListBoxLines.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/qt/QtListBoxLines.h"
+#include "vcl/qt/QtWidgetSet.h"
 
 namespace {
 
-constexpr char kItemHeightProperty[] = "ItemHeight";
 constexpr int kDefaultItemHeight = 13;
+
+// A user's click reaches the control, after Qt has toggled a check box.
+template <class Base, class Owner>
+class QtClickWidget : public QtOwnedWidget<Base, Owner> {
+public:
+    QtClickWidget(Owner& owner, QWidget* parent) : QtOwnedWidget<Base, Owner>(owner, parent)
+    {
+        QObject::connect(this, &QAbstractButton::clicked, this, [this] {
+            if (this->owner_)
+                RunHandler([this] { this->owner_->Clicked(); });
+        });
+    }
+};
+
+using QtButtonWidget = QtClickWidget<QPushButton, TButton>;
+using QtCheckBoxWidget = QtClickWidget<QCheckBox, TCheckBox>;
+
+class QtWSButton : public QtControlHandle<TWSButton, QtButtonWidget> {
+public:
+    QtWSButton(TButton& button, QWidget& parent)
+        : QtControlHandle(new QtButtonWidget(button, &parent))
+    {
+    }
+    void SetText(const std::string& text) override
+    {
+        if (widget_)
+            widget_->setText(ToQt(text));
+    }
+};
+
+class QtWSCheckBox : public QtControlHandle<TWSCheckBox, QtCheckBoxWidget> {
+public:
+    QtWSCheckBox(TCheckBox& checkBox, QWidget& parent)
+        : QtControlHandle(new QtCheckBoxWidget(checkBox, &parent))
+    {
+    }
+    void SetText(const std::string& text) override
+    {
+        if (widget_)
+            widget_->setText(ToQt(text));
+    }
+    bool GetChecked() const override { return widget_ && widget_->isChecked(); }
+    // Qt's setChecked is no click: it does not run the handler.
+    void SetChecked(bool checked) override
+    {
+        if (widget_)
+            widget_->setChecked(checked);
+    }
+};
+
+class QtListBoxWidget : public QtOwnedWidget<QtListBoxView, TListBox> {
+public:
+    using QtOwnedWidget::QtOwnedWidget;
+};
+
+class QtWSListBox : public QtControlHandle<TWSListBox, QtListBoxWidget> {
+public:
+    QtWSListBox(TListBox& listBox, QWidget& parent)
+        : QtControlHandle(new QtListBoxWidget(listBox, &parent))
+    {
+    }
+    void SetItemHeight(int height) override
+    {
+        if (widget_)
+            widget_->SetItemHeight(height);
+    }
+    void ShowLines(const std::vector<std::string>& lines, size_t count) override
+    {
+        if (widget_)
+            widget_->ShowLines(lines, count);
+    }
+};
 
 }  // namespace
 
 // Gives every row the list box's item height, and draws a row with the
 // style's item panel and the line's text as laid out when it last changed:
 // laying the text out again on every paint was most of a refresh's cost.
-class TListBoxItemDelegate : public QStyledItemDelegate {
+class QtListBoxItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
     {
-        const auto* lines = qobject_cast<const TListBoxLines*>(index.model());
+        const auto* lines = qobject_cast<const QtListBoxLines*>(index.model());
         if (!lines || index.row() >= lines->rowCount()) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -76,76 +150,8 @@ public:
     int itemHeight = kDefaultItemHeight;
 };
 
-TButton::TButton(QWidget* parent) : QPushButton(parent)
-{
-    connect(this, &QAbstractButton::clicked, this, [this] { RunHandler([this] { emit OnClick(); }); });
-}
-
-TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent)
-{
-    connect(this, &QAbstractButton::clicked, this, [this] { RunHandler([this] { emit OnClick(); }); });
-}
-
-bool TCheckBox::GetChecked() const
-{
-    return isChecked();
-}
-
-void TCheckBox::SetChecked(bool checked)
-{
-    setChecked(checked);
-}
-
-TStrings::TStrings(TListBox& owner) : owner_(owner) {}
-
-void TStrings::BeginUpdate()
-{
-    ++updateDepth_;
-}
-
-void TStrings::EndUpdate()
-{
-    if (updateDepth_ == 0)
-        return;  // unmatched: nothing is being held back
-    --updateDepth_;
-    ShowIfNotUpdating();
-}
-
-void TStrings::Add(const std::string& line)
-{
-    if (count_ < lines_.size())
-        lines_[count_].assign(line);
-    else
-        lines_.push_back(line);
-    ++count_;
-    ShowIfNotUpdating();
-}
-
-void TStrings::Clear()
-{
-    count_ = 0;
-    ShowIfNotUpdating();
-}
-
-void TStrings::CloseAbandonedUpdate()
-{
-    if (updateDepth_ == 0)
-        return;
-    updateDepth_ = 0;
-    ShowIfNotUpdating();
-}
-
-void TStrings::ShowIfNotUpdating()
-{
-    if (updateDepth_ == 0)
-        owner_.ShowLines(lines_, count_);
-}
-
-TListBox::TListBox(QWidget* parent)
-    : QListView(parent),
-      Items(*this),
-      lines_(new TListBoxLines(this)),
-      delegate_(new TListBoxItemDelegate(this))
+QtListBoxView::QtListBoxView(QWidget* parent)
+    : QListView(parent), lines_(new QtListBoxLines(this)), delegate_(new QtListBoxItemDelegate(this))
 {
     setModel(lines_);
     setItemDelegate(delegate_);
@@ -154,28 +160,23 @@ TListBox::TListBox(QWidget* parent)
     // Long lines are cut at the edge rather than scrolled or elided.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideNone);
-    if (Application)
-        connect(Application, &TApplication::HandlerAborted, this,
-                [this] { Items.CloseAbandonedUpdate(); });
 }
 
-void TListBox::Clear()
+void QtListBoxView::SetItemHeight(int height)
 {
-    Items.Clear();
+    if (height <= 0 || height == delegate_->itemHeight)
+        return;
+    delegate_->itemHeight = height;
+    scheduleDelayedItemsLayout();
 }
 
-TAlign TListBox::GetAlign() const
+void QtListBoxView::ShowLines(const std::vector<std::string>& lines, size_t count)
 {
-    return AlignOf(*this);
+    lines_->Show(lines, count);
 }
 
-void TListBox::SetAlign(TAlign align)
-{
-    ::SetAlign(*this, align);
-}
-
-void TListBox::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                           const QList<int>& roles)
+void QtListBoxView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                const QList<int>& roles)
 {
     // A new text keeps its row's size, so no new layout is needed; QListView
     // would schedule one and repaint the whole list. Repainting the rows
@@ -190,7 +191,7 @@ void TListBox::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottom
     }
 }
 
-void TListBox::paintEvent(QPaintEvent* event)
+void QtListBoxView::paintEvent(QPaintEvent* event)
 {
     // QListView paints every row in the bounding rectangle of the region,
     // so two changed rows far apart would repaint all rows between them.
@@ -223,23 +224,17 @@ void TListBox::paintEvent(QPaintEvent* event)
     }
 }
 
-void TListBox::ShowLines(const std::vector<std::string>& lines, size_t count)
+std::unique_ptr<TWSButton> CreateWSButton(TButton& button, TWSWinControl& parent)
 {
-    lines_->Show(lines, count);
+    return std::make_unique<QtWSButton>(button, ParentWidget(parent));
 }
 
-bool TListBox::event(QEvent* event)
+std::unique_ptr<TWSCheckBox> CreateWSCheckBox(TCheckBox& checkBox, TWSWinControl& parent)
 {
-    if (event->type() == QEvent::DynamicPropertyChange &&
-        static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == kItemHeightProperty) {
-        bool valid = false;
-        const int height = property(kItemHeightProperty).toInt(&valid);
-        if (valid && height > 0) {
-            delegate_->itemHeight = height;
-            scheduleDelayedItemsLayout();
-        } else {
-            qWarning("%s: item height must be a positive number", qPrintable(objectName()));
-        }
-    }
-    return QListView::event(event);
+    return std::make_unique<QtWSCheckBox>(checkBox, ParentWidget(parent));
+}
+
+std::unique_ptr<TWSListBox> CreateWSListBox(TListBox& listBox, TWSWinControl& parent)
+{
+    return std::make_unique<QtWSListBox>(listBox, ParentWidget(parent));
 }
