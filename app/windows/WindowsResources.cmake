@@ -1,0 +1,70 @@
+# Resources of the Windows programs: the icon made from the SVG at build
+# time, the manifest and the version information.
+set(VANTREL_WINDOWS_RESOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# The program's icon, every size Windows asks for, from ui/icons/vantrel.svg.
+function(vantrel_windows_icon out_var)
+  find_program(VANTREL_RSVG_CONVERT rsvg-convert)
+  find_program(VANTREL_ICOTOOL icotool)
+  if(NOT VANTREL_RSVG_CONVERT OR NOT VANTREL_ICOTOOL)
+    message(FATAL_ERROR "The icon needs rsvg-convert and icotool "
+                        "(scripts/install-deps.sh windows: librsvg2-bin, icoutils)")
+  endif()
+  set(svg ${PROJECT_SOURCE_DIR}/ui/icons/vantrel.svg)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/icon)
+  set(pngs)
+  set(icotool_inputs)
+  foreach(size 16 24 32 48 64 256)
+    set(png ${dir}/vantrel-${size}.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND ${VANTREL_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${svg}
+      DEPENDS ${svg}
+      COMMENT "Drawing the ${size}x${size} icon"
+      VERBATIM)
+    list(APPEND pngs ${png})
+    # The large one stays PNG inside the icon, as Windows expects it.
+    if(size EQUAL 256)
+      list(APPEND icotool_inputs -r ${png})
+    else()
+      list(APPEND icotool_inputs ${png})
+    endif()
+  endforeach()
+  set(ico ${dir}/vantrel.ico)
+  add_custom_command(OUTPUT ${ico}
+    COMMAND ${VANTREL_ICOTOOL} -c -o ${ico} ${icotool_inputs}
+    DEPENDS ${pngs}
+    COMMENT "Making vantrel.ico"
+    VERBATIM)
+  set(${out_var} ${ico} PARENT_SCOPE)
+endfunction()
+
+function(vantrel_windows_manifest name out_var)
+  set(VANTREL_MANIFEST_NAME ${name})
+  set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${name}.manifest)
+  configure_file(${VANTREL_WINDOWS_RESOURCE_DIR}/vantrel.manifest.in ${manifest} @ONLY)
+  set(${out_var} ${manifest} PARENT_SCOPE)
+endfunction()
+
+# The program: icon, manifest, version information; a GUI program (no
+# console window), stripped in release builds.
+function(vantrel_windows_program target)
+  vantrel_windows_icon(VANTREL_ICON)
+  vantrel_windows_manifest(${target} VANTREL_MANIFEST)
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+  configure_file(${VANTREL_WINDOWS_RESOURCE_DIR}/vantrel.rc.in ${rc} @ONLY)
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${VANTREL_ICON};${VANTREL_MANIFEST}")
+  target_sources(${target} PRIVATE ${rc} ${VANTREL_ICON})
+  set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
+  target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+endfunction()
+
+# A test program with the program's manifest, so that it gets the same
+# controls and DPI handling.
+function(vantrel_windows_test_manifest target)
+  vantrel_windows_manifest(${target} VANTREL_MANIFEST)
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}-manifest.rc)
+  configure_file(${VANTREL_WINDOWS_RESOURCE_DIR}/manifest-only.rc.in ${rc} @ONLY)
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${VANTREL_MANIFEST}")
+  target_sources(${target} PRIVATE ${rc})
+endfunction()

@@ -1,0 +1,329 @@
+// The page control on the common tab control, its pages as windows of our
+// own over the tab control's display area.
+#include <algorithm>
+#include <stdexcept>
+
+#include "vcl/ComCtrls.h"
+#include "vcl/win32/Win32Window.h"
+
+namespace win32 {
+
+namespace {
+
+const wchar_t* PageClass()
+{
+    static const bool registered =
+        (RegisterWindowClass(L"VantrelPage", Win32Container::WindowProc, false), true);
+    (void)registered;
+    return L"VantrelPage";
+}
+
+class Win32TabSheet;
+
+class Win32PageControl final : public Win32Control<TWSPageControl> {
+public:
+    explicit Win32PageControl(TWSWinControl& parent)
+    {
+        // One row of tabs, with arrows when they do not fit. The dialog
+        // manager walks on into the shown page.
+        Attach(CreateWindowExW(WS_EX_CONTROLPARENT, WC_TABCONTROLW, L"",
+                               WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP |
+                                   TCS_TABS | TCS_SINGLELINE,
+                               0, 0, 0, 0, HandleOf(parent), nullptr, Instance(), nullptr),
+               "page control");
+        ApplyFont(FontOf(hwnd_));
+    }
+    ~Win32PageControl() override;
+
+    void SetText(const std::string&) override {}
+
+    void SetBounds(const TBounds& bounds) override
+    {
+        Place(bounds);
+        Layout();
+    }
+
+    TClientSize GetClientSize() const override { return ClientSize(); }
+
+    void SetTabOrder(const std::vector<TWSControl*>& children) override { StackWindows(children); }
+
+    TWSTabSheet* GetActivePage() const override;
+    void SetActivePage(TWSTabSheet* page) override;
+
+    void ApplyFont(HFONT font) override
+    {
+        Win32Window::ApplyFont(font);
+        Layout();
+    }
+
+    void ApplyDpi() override
+    {
+        Win32Window::ApplyDpi();
+        Layout();
+    }
+
+    bool Notify(const NMHDR& header, LRESULT& result) override
+    {
+        if (header.code != static_cast<UINT>(TCN_SELCHANGE))
+            return false;
+        const int selected = static_cast<int>(SendMessageW(hwnd_, TCM_GETCURSEL, 0, 0));
+        active_ = SheetAtTab(selected);
+        ShowActive();
+        result = 0;
+        return true;
+    }
+
+    // For the pages.
+    void Add(Win32TabSheet& sheet);
+    void Remove(Win32TabSheet& sheet);
+    void ShowTab(Win32TabSheet& sheet, bool visible);
+    void Retitle(Win32TabSheet& sheet);
+
+private:
+    // The tab of `sheet`, -1 when it has none.
+    int TabOf(const Win32TabSheet* sheet) const;
+    Win32TabSheet* SheetAtTab(int tab) const;
+    void InsertTab(Win32TabSheet& sheet);
+    // The page shown, its tab selected; the others hidden.
+    void ShowActive();
+    // The page that a page control shows when the shown one loses its tab
+    // or goes: the next with a tab, else the one before.
+    Win32TabSheet* Successor(const Win32TabSheet& leaving) const;
+    // Every page over the display area.
+    void Layout();
+
+    std::vector<Win32TabSheet*> sheets_;  // in the order they were made
+    Win32TabSheet* active_ = nullptr;
+};
+
+class Win32TabSheet final : public Win32Control<TWSTabSheet, Win32Container> {
+public:
+    Win32TabSheet(TTabSheet& owner, Win32PageControl& pages) : owner_(owner), pages_(&pages)
+    {
+        Attach(CreateWindowExW(WS_EX_CONTROLPARENT, PageClass(), L"",
+                               WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+                               pages.Hwnd(), nullptr, Instance(), nullptr),
+               "page");
+        pages_->Add(*this);
+    }
+
+    ~Win32TabSheet() override
+    {
+        if (pages_)
+            pages_->Remove(*this);
+        Destroy();
+    }
+
+    // The page control places and shows its pages.
+    void SetBounds(const TBounds&) override {}
+    void SetVisible(bool) override {}
+
+    void SetText(const std::string& text) override
+    {
+        text_ = text;
+        if (pages_)
+            pages_->Retitle(*this);
+    }
+
+    TClientSize GetClientSize() const override { return ClientSize(); }
+    void SetTabOrder(const std::vector<TWSControl*>& children) override { StackWindows(children); }
+
+    void SetTabVisible(bool visible) override
+    {
+        if (pages_)
+            pages_->ShowTab(*this, visible);
+    }
+    bool GetTabVisible() const override { return tabVisible_; }
+
+    // For the page control.
+    const std::string& Text() const { return text_; }
+    bool tabVisible_ = true;
+    void Detach() { pages_ = nullptr; }
+    void Cover(const RECT& area)
+    {
+        SetWindowPos(hwnd_, nullptr, area.left, area.top, area.right - area.left,
+                     area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+protected:
+    bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
+    {
+        if (message == WM_SIZE) {
+            Guarded([this] { owner_.Resized(); });
+            result = 0;
+            return true;
+        }
+        return Win32Container::Message(message, wParam, lParam, result);
+    }
+
+private:
+    TTabSheet& owner_;
+    Win32PageControl* pages_;
+    std::string text_;
+};
+
+Win32PageControl::~Win32PageControl()
+{
+    for (Win32TabSheet* sheet : sheets_)
+        sheet->Detach();
+    Destroy();
+}
+
+TWSTabSheet* Win32PageControl::GetActivePage() const
+{
+    return active_;
+}
+
+void Win32PageControl::SetActivePage(TWSTabSheet* page)
+{
+    auto* sheet = dynamic_cast<Win32TabSheet*>(page);
+    if (page && std::find(sheets_.begin(), sheets_.end(), sheet) == sheets_.end())
+        throw std::invalid_argument("the page is not a page of this page control");
+    active_ = sheet;
+    ShowActive();
+}
+
+void Win32PageControl::Add(Win32TabSheet& sheet)
+{
+    sheets_.push_back(&sheet);
+    InsertTab(sheet);
+    if (!active_)
+        active_ = &sheet;
+    Layout();
+    ShowActive();
+}
+
+void Win32PageControl::Remove(Win32TabSheet& sheet)
+{
+    if (active_ == &sheet)
+        active_ = Successor(sheet);
+    const int tab = TabOf(&sheet);
+    if (tab >= 0)
+        SendMessageW(hwnd_, TCM_DELETEITEM, static_cast<WPARAM>(tab), 0);
+    sheets_.erase(std::remove(sheets_.begin(), sheets_.end(), &sheet), sheets_.end());
+    ShowActive();
+}
+
+void Win32PageControl::ShowTab(Win32TabSheet& sheet, bool visible)
+{
+    if (sheet.tabVisible_ == visible)
+        return;
+    if (visible) {
+        sheet.tabVisible_ = true;
+        InsertTab(sheet);
+        if (!active_)
+            active_ = &sheet;
+    } else {
+        if (active_ == &sheet)
+            active_ = Successor(sheet);
+        SendMessageW(hwnd_, TCM_DELETEITEM, static_cast<WPARAM>(TabOf(&sheet)), 0);
+        sheet.tabVisible_ = false;
+    }
+    ShowActive();
+}
+
+void Win32PageControl::Retitle(Win32TabSheet& sheet)
+{
+    const int tab = TabOf(&sheet);
+    if (tab < 0)
+        return;
+    std::string text = sheet.Text();
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text.data();
+    SendMessageA(hwnd_, TCM_SETITEMA, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&item));
+}
+
+int Win32PageControl::TabOf(const Win32TabSheet* sheet) const
+{
+    if (!sheet || !sheet->tabVisible_)
+        return -1;
+    int tab = 0;
+    for (const Win32TabSheet* each : sheets_) {
+        if (each == sheet)
+            return tab;
+        if (each->tabVisible_)
+            ++tab;
+    }
+    return -1;
+}
+
+Win32TabSheet* Win32PageControl::SheetAtTab(int tab) const
+{
+    for (Win32TabSheet* each : sheets_) {
+        if (each->tabVisible_ && tab-- == 0)
+            return each;
+    }
+    return nullptr;
+}
+
+void Win32PageControl::InsertTab(Win32TabSheet& sheet)
+{
+    const int tab = TabOf(&sheet);
+    if (tab < 0)
+        return;
+    std::string text = sheet.Text();
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text.data();
+    if (SendMessageA(hwnd_, TCM_INSERTITEMA, static_cast<WPARAM>(tab),
+                     reinterpret_cast<LPARAM>(&item)) < 0)
+        throw std::runtime_error("cannot add the tab of page '" + text + "'");
+}
+
+void Win32PageControl::ShowActive()
+{
+    SendMessageW(hwnd_, TCM_SETCURSEL, static_cast<WPARAM>(TabOf(active_)), 0);
+    // Show the new page before hiding the old, so nothing behind flashes.
+    if (active_)
+        ShowWindow(active_->Hwnd(), SW_SHOWNA);
+    for (Win32TabSheet* each : sheets_) {
+        if (each != active_)
+            ShowWindow(each->Hwnd(), SW_HIDE);
+    }
+}
+
+Win32TabSheet* Win32PageControl::Successor(const Win32TabSheet& leaving) const
+{
+    const auto at = std::find(sheets_.begin(), sheets_.end(), &leaving);
+    for (auto next = at == sheets_.end() ? at : at + 1; next != sheets_.end(); ++next) {
+        if ((*next)->tabVisible_)
+            return *next;
+    }
+    for (auto previous = at; previous != sheets_.begin();) {
+        --previous;
+        if ((*previous)->tabVisible_)
+            return *previous;
+    }
+    return nullptr;
+}
+
+void Win32PageControl::Layout()
+{
+    RECT area{};
+    GetClientRect(hwnd_, &area);
+    SendMessageW(hwnd_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    if (area.right < area.left)
+        area.right = area.left;
+    if (area.bottom < area.top)
+        area.bottom = area.top;
+    for (Win32TabSheet* sheet : sheets_)
+        sheet->Cover(area);
+}
+
+}  // namespace
+
+}  // namespace win32
+
+std::unique_ptr<TWSPageControl> CreateWSPageControl(TPageControl&, TWSWinControl& parent)
+{
+    return std::make_unique<win32::Win32PageControl>(parent);
+}
+
+std::unique_ptr<TWSTabSheet> CreateWSTabSheet(TTabSheet& sheet, TWSPageControl& pageControl)
+{
+    auto* pages = dynamic_cast<win32::Win32PageControl*>(&pageControl);
+    if (!pages)
+        throw std::logic_error("a page needs a page control of the same widget set");
+    return std::make_unique<win32::Win32TabSheet>(sheet, *pages);
+}

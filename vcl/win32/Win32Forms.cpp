@@ -1,0 +1,349 @@
+// The form as a top-level window of our own class, and the application:
+// message loop, message box, the display check.
+#include <stdexcept>
+
+#include "vcl/win32/Win32Window.h"
+
+namespace win32 {
+
+namespace {
+
+const DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+// The dialog manager walks into the form's children for the keyboard.
+const DWORD kFormExStyle = WS_EX_CONTROLPARENT;
+
+// The main form while Run waits for it to close.
+HWND runningMainForm = nullptr;
+
+const wchar_t* FormClass()
+{
+    static const bool registered =
+        (RegisterWindowClass(L"VantrelForm", Win32Container::WindowProc, true), true);
+    (void)registered;
+    return L"VantrelForm";
+}
+
+bool SameSize(SIZE a, SIZE b)
+{
+    return a.cx == b.cx && a.cy == b.cy;
+}
+
+class Win32Form final : public Win32Control<TWSForm, Win32Container> {
+public:
+    explicit Win32Form(TForm& owner) : owner_(owner)
+    {
+        Attach(CreateWindowExW(kFormExStyle, FormClass(), L"", kFormStyle, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                               Instance(), nullptr),
+               "form");
+    }
+
+    ~Win32Form() override
+    {
+        if (hwnd_ && hwnd_ == runningMainForm)
+            PostQuitMessage(0);
+        Destroy();
+        if (font_)
+            DeleteObject(font_);
+    }
+
+    HFONT Font() const override { return font_; }
+
+    void SetVisible(bool visible) override
+    {
+        if (visible)
+            Show();
+        else
+            ShowWindow(hwnd_, SW_HIDE);
+    }
+
+    TClientSize GetClientSize() const override
+    {
+        const SIZE now = PhysicalClient();
+        if (clientSet_ && SameSize(now, clientPhysical_))
+            return clientLogical_;
+        return ClientSize();
+    }
+
+    void SetTabOrder(const std::vector<TWSControl*>& children) override
+    {
+        StackWindows(children);
+    }
+
+    void SetClientSize(TClientSize size) override
+    {
+        const UINT dpi = WindowDpi(hwnd_);
+        const SIZE frame = FrameFor({Scale(size.Width, dpi), Scale(size.Height, dpi)},
+                                    kFormStyle, kFormExStyle, dpi);
+        SetWindowPos(hwnd_, nullptr, 0, 0, frame.cx, frame.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        clientLogical_ = size;
+        clientPhysical_ = PhysicalClient();
+        clientSet_ = true;
+    }
+
+    void SetMinClientSize(TClientSize size) override { minClient_ = size; }
+
+    void SetFont(const std::string& name, int height) override
+    {
+        fontName_ = name;
+        fontHeight_ = height;
+        MakeFont();
+    }
+
+    void Show() override
+    {
+        ShowWindow(hwnd_, SW_SHOW);
+        UpdateWindow(hwnd_);
+    }
+
+    void Close() override { SendMessageW(hwnd_, WM_CLOSE, 0, 0); }
+
+    bool Showing() const override { return IsWindowVisible(hwnd_) != FALSE; }
+
+protected:
+    bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
+    {
+        switch (message) {
+        case WM_SIZE:
+            if (wParam != SIZE_MINIMIZED)
+                Guarded([this] { owner_.Resized(); });
+            result = 0;
+            return true;
+        case WM_GETMINMAXINFO: {
+            if (minClient_.Width <= 0 && minClient_.Height <= 0)
+                return false;
+            const UINT dpi = WindowDpi(hwnd_);
+            const SIZE least = FrameFor({Scale(minClient_.Width, dpi), Scale(minClient_.Height, dpi)},
+                                        kFormStyle, kFormExStyle, dpi);
+            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+            info->ptMinTrackSize.x = least.cx;
+            info->ptMinTrackSize.y = least.cy;
+            result = 0;
+            return true;
+        }
+        case WM_CLOSE:
+            // The form stays until the class library frees it; closing hides
+            // it, and for the main form ends the message loop.
+            ShowWindow(hwnd_, SW_HIDE);
+            if (hwnd_ == runningMainForm)
+                PostQuitMessage(0);
+            result = 0;
+            return true;
+        case WM_ACTIVATE:
+            Activated(LOWORD(wParam) != WA_INACTIVE);
+            result = 0;
+            return true;
+        case WM_DPICHANGED:
+            DpiChanged(*reinterpret_cast<const RECT*>(lParam));
+            result = 0;
+            return true;
+        default:
+            return Win32Container::Message(message, wParam, lParam, result);
+        }
+    }
+
+private:
+    SIZE PhysicalClient() const
+    {
+        RECT client{};
+        GetClientRect(hwnd_, &client);
+        return {client.right, client.bottom};
+    }
+
+    void MakeFont()
+    {
+        const UINT dpi = WindowDpi(hwnd_);
+        HFONT font = CreateFontA(Scale(fontHeight_, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                 DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, fontName_.c_str());
+        if (!font)
+            return;  // the controls keep the font they have
+        ForEachChild([font](Win32Window& child) { child.ApplyFont(font); });
+        if (font_)
+            DeleteObject(font_);
+        font_ = font;
+    }
+
+    template <class Action>
+    void ForEachChild(Action action)
+    {
+        EnumChildWindows(
+            hwnd_,
+            [](HWND child, LPARAM data) -> BOOL {
+                if (Win32Window* window = FromHandle(child))
+                    (*reinterpret_cast<Action*>(data))(*window);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&action));
+    }
+
+    // Where the keyboard was goes back there when the form is active again;
+    // the first time, to the first control in the tab order.
+    void Activated(bool active)
+    {
+        if (!active) {
+            HWND focus = GetFocus();
+            lastFocus_ = (focus && IsChild(hwnd_, focus)) ? focus : nullptr;
+            return;
+        }
+        HWND target = lastFocus_;
+        if (!target || !IsWindow(target) || !IsChild(hwnd_, target) || !IsWindowVisible(target) ||
+            !IsWindowEnabled(target))
+            target = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+        if (target)
+            SetFocus(target);
+    }
+
+    void DpiChanged(const RECT& suggested)
+    {
+        // Font first: the page control's tab row takes its height from it.
+        MakeFont();
+        ForEachChild([](Win32Window& child) { child.ApplyDpi(); });
+        // The new frame sizes the client area, which places the controls.
+        SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top,
+                     suggested.right - suggested.left, suggested.bottom - suggested.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if (clientSet_) {
+            clientPhysical_ = PhysicalClient();
+            clientLogical_ = ClientSize();
+        }
+    }
+
+    TForm& owner_;
+    HFONT font_ = nullptr;
+    std::string fontName_;
+    int fontHeight_ = 0;
+    TClientSize minClient_{};
+    // The client size last set, read back exactly while it is unchanged.
+    TClientSize clientLogical_{};
+    SIZE clientPhysical_{};
+    bool clientSet_ = false;
+    HWND lastFocus_ = nullptr;
+};
+
+bool IsOurForm(HWND window)
+{
+    return window && dynamic_cast<Win32Form*>(Win32Window::FromHandle(window)) != nullptr;
+}
+
+// Keyboard navigation inside our forms, then the usual dispatch.
+void Dispatch(MSG& message)
+{
+    HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (IsOurForm(root) && IsDialogMessageW(root, &message))
+        return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+using SetAwarenessFunction = BOOL(WINAPI*)(HANDLE);
+
+class Win32Application final : public TWSApplication {
+public:
+    Win32Application()
+    {
+        // The manifest asks for it; test programs without one ask here.
+        HMODULE user32 = GetModuleHandleW(L"user32.dll");
+        if (auto setAwareness = reinterpret_cast<SetAwarenessFunction>(reinterpret_cast<void (*)()>(
+                GetProcAddress(user32, "SetProcessDpiAwarenessContext"))))
+            setAwareness(reinterpret_cast<HANDLE>(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2));
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&controls);
+    }
+
+    void Initialize() override {}
+
+    void SetTitle(const std::string& title) override { title_ = title; }
+
+    int Run(TWSForm& mainForm) override
+    {
+        HWND form = HandleOf(mainForm);
+        const HWND outer = runningMainForm;
+        runningMainForm = form;
+        struct Restore {
+            HWND outer;
+            ~Restore() { runningMainForm = outer; }
+        } restore{outer};
+        mainForm.Show();
+        MSG message{};
+        for (;;) {
+            const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+            if (got == -1)
+                throw std::runtime_error("the message loop failed: error " +
+                                         std::to_string(GetLastError()));
+            if (!got)
+                return static_cast<int>(message.wParam);
+            Dispatch(message);
+            ThrowPending();
+        }
+    }
+
+    void ProcessMessages() override
+    {
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                // For the loop that waits for it.
+                PostQuitMessage(static_cast<int>(message.wParam));
+                break;
+            }
+            Dispatch(message);
+            ThrowPending();
+        }
+    }
+
+    void MessageBox(const std::string& caption, const std::string& text,
+                    TMsgDlgType type) override
+    {
+        // Owned by the active form, which waits for it; without one the box
+        // stops every window of the thread.
+        HWND active = GetActiveWindow();
+        HWND owner = (IsOurForm(active) && IsWindowVisible(active)) ? active : nullptr;
+        const UINT icon = type == mtError ? MB_ICONERROR : 0;
+        MessageBoxA(owner, text.c_str(), caption.c_str(),
+                    MB_OK | icon | (owner ? MB_APPLMODAL : MB_TASKMODAL));
+    }
+
+private:
+    std::string title_;
+};
+
+}  // namespace
+
+HFONT FontOf(HWND window)
+{
+    auto* form = dynamic_cast<Win32Container*>(Win32Window::FromHandle(GetAncestor(window, GA_ROOT)));
+    return form ? form->Font() : nullptr;
+}
+
+}  // namespace win32
+
+bool WSDisplayAvailable(std::string& reason)
+{
+    // A service's window station shows nothing to anybody.
+    USEROBJECTFLAGS flags{};
+    if (GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &flags, sizeof flags,
+                                  nullptr) &&
+        !(flags.dwFlags & WSF_VISIBLE)) {
+        reason = "the window station is not interactive (no desktop to show a window on)";
+        return false;
+    }
+    HDC screen = GetDC(nullptr);
+    if (!screen) {
+        reason = "cannot reach the display: error " + std::to_string(GetLastError());
+        return false;
+    }
+    ReleaseDC(nullptr, screen);
+    return true;
+}
+
+std::unique_ptr<TWSApplication> CreateWSApplication(TApplication&, int&, char**)
+{
+    return std::make_unique<win32::Win32Application>();
+}
+
+std::unique_ptr<TWSForm> CreateWSForm(TForm& form)
+{
+    return std::make_unique<win32::Win32Form>(form);
+}

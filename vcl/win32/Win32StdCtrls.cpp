@@ -1,0 +1,254 @@
+// Buttons, the check box and the list box on the system's BUTTON and
+// LISTBOX controls.
+#include <algorithm>
+#include <stdexcept>
+
+#include "vcl/StdCtrls.h"
+#include "vcl/win32/Win32Window.h"
+
+namespace win32 {
+
+namespace {
+
+// Made hidden: the class library shows it once it is placed.
+HWND MakeChild(const wchar_t* windowClass, DWORD style, DWORD exStyle, TWSWinControl& parent)
+{
+    return CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | style, 0, 0, 0, 0,
+                           HandleOf(parent), nullptr, Instance(), nullptr);
+}
+
+class Win32Button final : public Win32Control<TWSButton> {
+public:
+    Win32Button(TButton& owner, TWSWinControl& parent) : owner_(owner)
+    {
+        Attach(MakeChild(WC_BUTTONW, WS_TABSTOP | BS_PUSHBUTTON, 0, parent), "button");
+        ApplyFont(FontOf(hwnd_));
+    }
+    ~Win32Button() override { Destroy(); }
+
+    void Command(WORD code) override
+    {
+        if (code == BN_CLICKED)
+            Guarded([this] { owner_.Clicked(); });
+    }
+
+private:
+    TButton& owner_;
+};
+
+class Win32CheckBox final : public Win32Control<TWSCheckBox> {
+public:
+    Win32CheckBox(TCheckBox& owner, TWSWinControl& parent) : owner_(owner)
+    {
+        Attach(MakeChild(WC_BUTTONW, WS_TABSTOP | BS_AUTOCHECKBOX, 0, parent), "check box");
+        ApplyFont(FontOf(hwnd_));
+    }
+    ~Win32CheckBox() override { Destroy(); }
+
+    bool GetChecked() const override
+    {
+        return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+    void SetChecked(bool checked) override
+    {
+        SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+
+    // The system has toggled the box already.
+    void Command(WORD code) override
+    {
+        if (code == BN_CLICKED)
+            Guarded([this] { owner_.Clicked(); });
+    }
+
+private:
+    TCheckBox& owner_;
+};
+
+class Win32ListBox final : public Win32Control<TWSListBox> {
+public:
+    explicit Win32ListBox(TWSWinControl& parent)
+    {
+        Attach(MakeChild(WC_LISTBOXW, WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
+                         WS_EX_CLIENTEDGE, parent),
+               "list box");
+        ApplyFont(FontOf(hwnd_));
+    }
+    ~Win32ListBox() override { Destroy(); }
+
+    void SetText(const std::string&) override {}  // a list has no caption
+
+    void SetItemHeight(int height) override
+    {
+        itemHeight_ = height;
+        ApplyItemHeight();
+    }
+
+    void ApplyFont(HFONT font) override
+    {
+        // A new font sets the rows' height from the font's; ours is fixed.
+        Win32Window::ApplyFont(font);
+        ApplyItemHeight();
+    }
+
+    void ApplyDpi() override
+    {
+        Win32Window::ApplyDpi();
+        ApplyItemHeight();
+    }
+
+    void ShowLines(const std::vector<std::string>& lines, size_t count) override;
+
+private:
+    void ApplyItemHeight()
+    {
+        if (itemHeight_ > 0)
+            SendMessageW(hwnd_, LB_SETITEMHEIGHT, 0, Scale(itemHeight_, WindowDpi(hwnd_)));
+    }
+
+    // Puts `line` at row `index` (-1: at the end); false when the list is
+    // out of room.
+    bool Insert(int index, const std::string& line)
+    {
+        const LRESULT result = SendMessageA(hwnd_, LB_INSERTSTRING, static_cast<WPARAM>(index),
+                                            reinterpret_cast<LPARAM>(line.c_str()));
+        return result != LB_ERR && result != LB_ERRSPACE;
+    }
+
+    void Repaint(const std::vector<std::pair<size_t, size_t>>& changedRuns, size_t tailFrom,
+                 bool tailChanged, int topBefore, const RECT& clientBefore, HRGN pending);
+
+    int itemHeight_ = 0;
+    std::vector<std::string> shown_;  // the rows the native list holds
+};
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The smallest change from the rows shown to the new ones: rows that differ
+// are replaced in place, rows are added or removed at the tail only. The
+// list draws nothing meanwhile and then repaints the rows that changed,
+// once, at the scroll position it had.
+void Win32ListBox::ShowLines(const std::vector<std::string>& lines, size_t count)
+{
+    count = std::min(count, lines.size());
+    const size_t before = shown_.size();
+    const int topBefore = static_cast<int>(SendMessageW(hwnd_, LB_GETTOPINDEX, 0, 0));
+    RECT clientBefore{};
+    GetClientRect(hwnd_, &clientBefore);
+    // What was waiting to be painted already, kept through the change.
+    HRGN pending = CreateRectRgn(0, 0, 0, 0);
+    if (pending && GetUpdateRgn(hwnd_, pending, FALSE) == ERROR) {
+        DeleteObject(pending);
+        pending = nullptr;
+    }
+
+    // Turning redraw off and on again would show a hidden list.
+    const bool drawn = (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (drawn)
+        SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+
+    bool outOfRoom = false;
+    std::vector<std::pair<size_t, size_t>> changedRuns;  // [first, last) of replaced rows
+    const size_t common = std::min(before, count);
+    for (size_t i = 0; i < common && !outOfRoom; ++i) {
+        if (shown_[i] == lines[i])
+            continue;
+        SendMessageW(hwnd_, LB_DELETESTRING, i, 0);
+        if (!Insert(static_cast<int>(i), lines[i])) {
+            outOfRoom = true;
+            break;
+        }
+        shown_[i] = lines[i];
+        if (!changedRuns.empty() && changedRuns.back().second == i)
+            changedRuns.back().second = i + 1;
+        else
+            changedRuns.emplace_back(i, i + 1);
+    }
+    for (size_t i = before; i < count && !outOfRoom; ++i) {
+        if (!Insert(-1, lines[i])) {
+            outOfRoom = true;
+            break;
+        }
+        shown_.push_back(lines[i]);
+    }
+    for (size_t i = before; i > count && !outOfRoom; --i)
+        SendMessageW(hwnd_, LB_DELETESTRING, i - 1, 0);
+    if (outOfRoom) {
+        // Start again from an empty list on the next refill.
+        SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
+        shown_.clear();
+    } else {
+        shown_.resize(count);
+        if (topBefore >= 0 && static_cast<size_t>(topBefore) < count)
+            SendMessageW(hwnd_, LB_SETTOPINDEX, static_cast<WPARAM>(topBefore), 0);
+    }
+
+    if (drawn) {
+        SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+        Repaint(changedRuns, std::min(before, count), before != count || outOfRoom, topBefore,
+                clientBefore, pending);
+    }
+    if (pending)
+        DeleteObject(pending);
+    if (outOfRoom)
+        throw std::runtime_error("the list box cannot hold " + std::to_string(count) + " lines");
+}
+
+void Win32ListBox::Repaint(const std::vector<std::pair<size_t, size_t>>& changedRuns,
+                           size_t tailFrom, bool tailChanged, int topBefore,
+                           const RECT& clientBefore, HRGN pending)
+{
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    const int top = static_cast<int>(SendMessageW(hwnd_, LB_GETTOPINDEX, 0, 0));
+    if (top != topBefore || !SameRect(client, clientBefore)) {
+        // Scrolled, or the scroll bar came or went: every row moved.
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        return;
+    }
+    // The list may have marked itself whole when redraw came back on.
+    ValidateRect(hwnd_, nullptr);
+    if (pending)
+        InvalidateRgn(hwnd_, pending, TRUE);
+    const int rowHeight = static_cast<int>(SendMessageW(hwnd_, LB_GETITEMHEIGHT, 0, 0));
+    if (rowHeight <= 0) {
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        return;
+    }
+    const auto rowTop = [&](size_t row) {
+        return (static_cast<int>(row) - top) * rowHeight;
+    };
+    for (const auto& [first, last] : changedRuns) {
+        RECT rows{client.left, std::max(rowTop(first), 0), client.right,
+                  std::min(rowTop(last), static_cast<int>(client.bottom))};
+        if (rows.top < rows.bottom)
+            InvalidateRect(hwnd_, &rows, FALSE);  // each row paints its whole width
+    }
+    if (tailChanged) {
+        RECT tail{client.left, std::max(rowTop(tailFrom), 0), client.right, client.bottom};
+        if (tail.top < tail.bottom)
+            InvalidateRect(hwnd_, &tail, TRUE);
+    }
+}
+
+}  // namespace
+
+}  // namespace win32
+
+std::unique_ptr<TWSButton> CreateWSButton(TButton& button, TWSWinControl& parent)
+{
+    return std::make_unique<win32::Win32Button>(button, parent);
+}
+
+std::unique_ptr<TWSCheckBox> CreateWSCheckBox(TCheckBox& checkBox, TWSWinControl& parent)
+{
+    return std::make_unique<win32::Win32CheckBox>(checkBox, parent);
+}
+
+std::unique_ptr<TWSListBox> CreateWSListBox(TListBox&, TWSWinControl& parent)
+{
+    return std::make_unique<win32::Win32ListBox>(parent);
+}

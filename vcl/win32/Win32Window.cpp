@@ -1,0 +1,263 @@
+#include "vcl/win32/Win32Window.h"
+
+#include <stdexcept>
+
+namespace win32 {
+
+namespace {
+
+// Our object on each of our windows; a property rather than the user data,
+// which a system control may use for its own ends.
+const wchar_t kObjectProperty[] = L"Vantrel.Window";
+
+// Loaded at run time: Windows before 10 1607 lacks them, and the program
+// must start there too.
+template <class Function>
+Function User32Function(const char* name)
+{
+    static HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    return user32 ? reinterpret_cast<Function>(
+                        reinterpret_cast<void (*)()>(GetProcAddress(user32, name)))
+                  : nullptr;
+}
+
+using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+using GetDpiForSystemFunction = UINT(WINAPI*)();
+using AdjustForDpiFunction = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+
+std::exception_ptr pendingError;
+
+}  // namespace
+
+void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, bool withIcon)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = Instance();
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = name;
+    if (withIcon) {
+        // The program's icon; test programs without one get the system's.
+        windowClass.hIcon = static_cast<HICON>(
+            LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                       GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+        windowClass.hIconSm = static_cast<HICON>(
+            LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                       GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+        if (!windowClass.hIcon)
+            windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    }
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        throw std::runtime_error("cannot register the window class: error " +
+                                 std::to_string(GetLastError()));
+}
+
+UINT SystemDpi()
+{
+    static const UINT dpi = [] {
+        if (auto forSystem = User32Function<GetDpiForSystemFunction>("GetDpiForSystem"))
+            return forSystem();
+        HDC screen = GetDC(nullptr);
+        const int pixels = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+        if (screen)
+            ReleaseDC(nullptr, screen);
+        return static_cast<UINT>(pixels > 0 ? pixels : 96);
+    }();
+    return dpi;
+}
+
+UINT WindowDpi(HWND window)
+{
+    static const auto forWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+    if (forWindow && window) {
+        if (const UINT dpi = forWindow(window))
+            return dpi;
+    }
+    return SystemDpi();
+}
+
+SIZE FrameFor(SIZE client, DWORD style, DWORD exStyle, UINT dpi)
+{
+    static const auto forDpi = User32Function<AdjustForDpiFunction>("AdjustWindowRectExForDpi");
+    RECT rect{0, 0, client.cx, client.cy};
+    if (forDpi)
+        forDpi(&rect, style, FALSE, exStyle, dpi);
+    else
+        AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void KeepPending(std::exception_ptr error) noexcept
+{
+    if (!pendingError)
+        pendingError = std::move(error);
+}
+
+void ThrowPending()
+{
+    if (pendingError) {
+        std::exception_ptr error = std::move(pendingError);
+        pendingError = nullptr;
+        std::rethrow_exception(error);
+    }
+}
+
+HINSTANCE Instance()
+{
+    return GetModuleHandleW(nullptr);
+}
+
+Win32Window::~Win32Window()
+{
+    Destroy();
+}
+
+Win32Window* Win32Window::FromHandle(HWND window)
+{
+    return window ? static_cast<Win32Window*>(GetPropW(window, kObjectProperty)) : nullptr;
+}
+
+void Win32Window::Attach(HWND window, const char* what)
+{
+    if (!window)
+        throw std::runtime_error(std::string("cannot make the native ") + what + ": error " +
+                                 std::to_string(GetLastError()));
+    hwnd_ = window;
+    SetPropW(hwnd_, kObjectProperty, this);
+    static int nextId = 1000;
+    if (GetWindowLongW(hwnd_, GWL_STYLE) & WS_CHILD)
+        SetWindowLongPtrW(hwnd_, GWLP_ID, nextId++);
+}
+
+void Win32Window::Destroy()
+{
+    if (!hwnd_)
+        return;
+    // A parent destroyed first took this window with it; its handle may
+    // since name another window.
+    if (IsWindow(hwnd_) && FromHandle(hwnd_) == this) {
+        RemovePropW(hwnd_, kObjectProperty);
+        DestroyWindow(hwnd_);
+    }
+    hwnd_ = nullptr;
+}
+
+void Win32Window::ApplyFont(HFONT font)
+{
+    if (font)
+        SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+void Win32Window::ApplyDpi()
+{
+    if (placed_)
+        Place(logical_);
+}
+
+namespace {
+
+RECT RectInParent(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    HWND parent = (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr;
+    if (parent)
+        MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+bool operator==(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+void Win32Window::Place(const TBounds& bounds)
+{
+    const UINT dpi = WindowDpi(hwnd_);
+    const int left = Scale(bounds.Left, dpi);
+    const int top = Scale(bounds.Top, dpi);
+    SetWindowPos(hwnd_, nullptr, left, top, Scale(bounds.Left + bounds.Width, dpi) - left,
+                 Scale(bounds.Top + bounds.Height, dpi) - top, SWP_NOZORDER | SWP_NOACTIVATE);
+    logical_ = bounds;
+    physical_ = RectInParent(hwnd_);
+    placed_ = true;
+}
+
+TBounds Win32Window::Placed() const
+{
+    const RECT now = RectInParent(hwnd_);
+    if (placed_ && now == physical_)
+        return logical_;
+    const UINT dpi = WindowDpi(hwnd_);
+    const int left = Unscale(now.left, dpi);
+    const int top = Unscale(now.top, dpi);
+    return {left, top, Unscale(now.right, dpi) - left, Unscale(now.bottom, dpi) - top};
+}
+
+TClientSize Win32Window::ClientSize() const
+{
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    const UINT dpi = WindowDpi(hwnd_);
+    return {Unscale(client.right, dpi), Unscale(client.bottom, dpi)};
+}
+
+LRESULT CALLBACK Win32Container::WindowProc(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam)
+{
+    if (auto* self = dynamic_cast<Win32Container*>(FromHandle(window))) {
+        LRESULT result = 0;
+        if (self->Message(message, wParam, lParam, result))
+            return result;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool Win32Container::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_COMMAND:
+        // From a control: lParam is its window. Menus and accelerators
+        // (lParam 0) are not ours.
+        if (Win32Window* control = FromHandle(reinterpret_cast<HWND>(lParam))) {
+            control->Command(HIWORD(wParam));
+            result = 0;
+            return true;
+        }
+        return false;
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (Win32Window* control = FromHandle(header->hwndFrom))
+            return control->Notify(*header, result);
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void StackWindows(const std::vector<TWSControl*>& children)
+{
+    // The dialog manager moves the focus through the children top to
+    // bottom in z-order.
+    HWND above = HWND_TOP;
+    for (const TWSControl* child : children) {
+        HWND window = child ? HandleOf(*child) : nullptr;
+        if (!window)
+            continue;
+        SetWindowPos(window, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        above = window;
+    }
+}
+
+HWND HandleOf(const TWSControl& control)
+{
+    const auto* window = dynamic_cast<const Win32Window*>(&control);
+    return window ? window->Hwnd() : nullptr;
+}
+
+}  // namespace win32

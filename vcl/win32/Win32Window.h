@@ -1,0 +1,139 @@
+// What every native window of the Win32 backend shares: finding our object
+// from a handle, placement in pixels at 96 dpi scaled to the window's DPI,
+// the form's font, and callbacks that never unwind a window procedure.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "vcl/Forms.h"
+#include "vcl/WidgetSet.h"
+
+namespace win32 {
+
+// The window's DPI: per window where the system knows it (Windows 10 1607
+// and later), else the screen's.
+UINT WindowDpi(HWND window);
+// The DPI of the screen, for windows not made yet.
+UINT SystemDpi();
+inline int Scale(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), 96); }
+inline int Unscale(int value, UINT dpi) { return MulDiv(value, 96, static_cast<int>(dpi)); }
+
+// The outer size of a window with this client size, style and DPI.
+SIZE FrameFor(SIZE client, DWORD style, DWORD exStyle, UINT dpi);
+
+// Runs a callback into the class library from a window procedure. The
+// class library reports a handler's exception itself; anything that still
+// comes out (no application object) waits for the message loop, which
+// throws it again outside every window procedure.
+template <class Callback>
+void Guarded(Callback&& callback) noexcept;
+// Keeps the first exception that came out of a callback.
+void KeepPending(std::exception_ptr error) noexcept;
+// Throws what a callback left, if anything.
+void ThrowPending();
+
+// The module of the program, whose resources hold the icon.
+HINSTANCE Instance();
+
+// One native window of ours or a system control we made.
+class Win32Window {
+public:
+    virtual ~Win32Window();
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
+
+    HWND Hwnd() const { return hwnd_; }
+    static Win32Window* FromHandle(HWND window);
+
+    // Sent by the parent's window procedure for this control.
+    virtual void Command(WORD /*code*/) {}
+    virtual bool Notify(const NMHDR& /*header*/, LRESULT& /*result*/) { return false; }
+
+    // The form's font, or a DPI change: set it again and place the window
+    // at the new scale.
+    virtual void ApplyFont(HFONT font);
+    virtual void ApplyDpi();
+
+protected:
+    Win32Window() = default;
+    // Takes the window made for this object; null handles throw.
+    void Attach(HWND window, const char* what);
+    // Destroys the window, unless it already went with its parent.
+    void Destroy();
+
+    // Placement relative to the parent's client area, in 96-dpi pixels.
+    void Place(const TBounds& bounds);
+    TBounds Placed() const;
+    // Client size in 96-dpi pixels.
+    TClientSize ClientSize() const;
+
+    HWND hwnd_ = nullptr;
+
+private:
+    TBounds logical_{};
+    RECT physical_{};  // where `logical_` put it; read back as `logical_`
+    bool placed_ = false;
+};
+
+// A native window that holds controls: the form and the pages.
+class Win32Container : public Win32Window {
+public:
+    // Our window procedure for both; messages it does not take go to
+    // Message, then to the system.
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The form's font, which the controls inside use too.
+    virtual HFONT Font() const { return nullptr; }
+
+protected:
+    // Handles `message`; false lets the system do its default.
+    virtual bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+};
+
+// A control of the class library on a native window.
+template <class Interface, class Window = Win32Window>
+class Win32Control : public Interface, public Window {
+public:
+    void SetBounds(const TBounds& bounds) override { this->Place(bounds); }
+    TBounds GetBounds() const override { return this->Placed(); }
+    void SetVisible(bool visible) override
+    {
+        ShowWindow(this->hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+    }
+    void SetText(const std::string& text) override { SetWindowTextA(this->hwnd_, text.c_str()); }
+};
+
+// Registers a window class of ours once; throws when the system refuses.
+void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, bool withIcon);
+
+// Stacks the controls in this order, which the keyboard follows.
+void StackWindows(const std::vector<TWSControl*>& controls);
+
+// The form's font of the window's top-level form; null before it is set.
+HFONT FontOf(HWND window);
+
+// The native window of a control made by this backend.
+HWND HandleOf(const TWSControl& control);
+
+template <class Callback>
+void Guarded(Callback&& callback) noexcept
+{
+    try {
+        RunHandler(callback);
+    } catch (...) {
+        KeepPending(std::current_exception());
+    }
+}
+
+}  // namespace win32
