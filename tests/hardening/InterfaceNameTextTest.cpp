@@ -91,7 +91,7 @@ TEST(InterfaceNameText, KernelInterfaceNamedWithBytesThatAreNoText)
 
         hardening::ChildApplication application;
         TForm1 form([](bool sortByIndex) { return FetchIfTable(sortByIndex); });
-        form.show();
+        form.Show();
         return CheckShown(form, index, QString(2, kReplacement));
     });
     if (code == hardening::kChildCannotRun) {

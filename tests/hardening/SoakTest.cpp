@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -254,7 +253,7 @@ TEST(WindowSoak, EveryPageHoldsWhatTheLastGoodReadSaysAndMemoryStaysFlat)
     };
 
     TForm1 form(fetcher);
-    form.show();
+    form.Show();
     shadowReads();
     ASSERT_EQ(hardening::ReadWindow(form), shadow.expected())
         << Describe(hardening::ReadWindow(form), shadow.expected());
@@ -268,23 +267,23 @@ TEST(WindowSoak, EveryPageHoldsWhatTheLastGoodReadSaysAndMemoryStaysFlat)
         // What a user and the timer do, mostly refreshes.
         const uint32_t action = random() % 100;
         if (action < 60) {
-            form.Button1->click();
+            form.Button1->Click();
         } else if (action < 97) {
             form.Timer1Timer();
         } else if (action < 99) {
-            form.CheckBox1->click();  // refresh in the other order, then the peaks reset
+            form.CheckBox1->Click();  // refresh in the other order, then the peaks reset
             shadowReads();
             shadow.ResetMaxima();
         } else {
-            form.Button3->click();
+            form.Button3->Click();
             shadow.ResetMaxima();
         }
         refreshesRun += static_cast<long>(reads.size());
         shadowReads();
         if (random() % 16 == 0) {
             // The user looks at another page; queued paints happen.
-            form.PageControl1->setCurrentIndex(static_cast<int>(random() % 9));
-            QCoreApplication::processEvents();
+            form.PageControl1->ActivePage = form.PageControl1->Pages(static_cast<int>(random() % 9));
+            Application->ProcessMessages();
             refreshesRun += static_cast<long>(reads.size());  // a timer tick
             shadowReads();
         }

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
@@ -20,6 +21,7 @@
 #include "core/IfTableSnapshot.h"
 #include "ui/Unit1.h"
 #include "vcl/Forms.h"
+#include "vcl/qt/QtHandles.h"
 
 namespace hardening {
 
@@ -37,15 +39,18 @@ struct WindowText {
     }
 };
 
-inline QStringList ListLines(const TForm1& form, const QString& name)
+// The lines the view of a list box shows, found as the refresh finds it:
+// "ListBox1".."ListBox8" owned by their page, "ListBox" by the form.
+inline QStringList ListLines(const TComponent& owner, const std::string& name)
 {
     QStringList lines;
-    const auto* list = form.findChild<const TListBox*>(name);
-    if (list == nullptr || list->model() == nullptr) {
-        lines << QStringLiteral("<no list box named %1>").arg(name);
+    const auto* list = dynamic_cast<const TListBox*>(owner.FindComponent(name));
+    const QListView* view = list ? QtWidgetAs<QListView>(*list) : nullptr;
+    if (view == nullptr || view->model() == nullptr) {
+        lines << QStringLiteral("<no list box named %1>").arg(QString::fromStdString(name));
         return lines;
     }
-    const QAbstractItemModel& model = *list->model();
+    const QAbstractItemModel& model = *view->model();
     for (int row = 0; row < model.rowCount(); ++row) {
         lines << model.data(model.index(row, 0), Qt::DisplayRole).toString();
     }
@@ -60,10 +65,10 @@ inline WindowText ReadWindow(const TForm1& form)
                                                           form.TabSheet5, form.TabSheet6,
                                                           form.TabSheet7, form.TabSheet8};
     for (uint32_t r = 0; r < kIfTableCapacity; ++r) {
-        text.pages[r] = ListLines(form, QStringLiteral("ListBox%1").arg(r + 1));
+        text.pages[r] = ListLines(*sheets[r], "ListBox" + std::to_string(r + 1));
         text.tabVisible[r] = sheets[r]->TabVisible;
     }
-    text.all = ListLines(form, QStringLiteral("ListBox"));
+    text.all = ListLines(form, "ListBox");
     text.allTabVisible = form.TabSheet9->TabVisible;
     return text;
 }

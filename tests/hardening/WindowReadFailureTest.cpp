@@ -88,7 +88,7 @@ int FailedReadBetweenGoodOnes(bool idle)
 
     hardening::ChildApplication application;
     TForm1 form([](bool sortByIndex) { return FetchIfTable(sortByIndex); });  // refreshes once
-    form.show();
+    form.Show();
     SendLoopbackTraffic(udp, 10);
     form.Button1Click();
     QCoreApplication::processEvents();  // painted, as the running program is every second
@@ -98,7 +98,7 @@ int FailedReadBetweenGoodOnes(bool idle)
     CHILD_CHECK(inBefore > 0, "no traffic on the loopback");
     if (idle) {
         QThread::sleep(31);
-        form.update();
+        QtWidgetOf(form)->update();
     }
 
     SendLoopbackTraffic(udp, 10);

@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QScreen>
 #include <QStringListModel>
+#include <QTest>
 #include <QWindow>
 
 #include <cstdlib>
@@ -16,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "FormProbes.h"
-#include "vcl/StdCtrls.h"
+#include "QtProbes.h"
+#include "WindowTestSupport.h"
 
 namespace {
 
@@ -82,15 +83,23 @@ std::vector<int> ChangedRows(const QImage& before, const QImage& after, const QL
     return rows;
 }
 
-std::unique_ptr<TListBox> ShownList(const Lines& lines, int rowHeight = kRowHeight)
-{
-    auto list = std::make_unique<TListBox>();
-    list->setProperty("ItemHeight", rowHeight);
-    list->resize(kWidth, 12 * rowHeight);
-    Refill(*list, lines);
-    ShowAndSettle(*list);
-    return list;
-}
+// A list box filling a shown form of its own; the tests look at its view.
+class ShownList {
+public:
+    explicit ShownList(const Lines& lines, int rowHeight = kRowHeight)
+        : host_(kWidth, 12 * rowHeight)
+    {
+        host_.list->ItemHeight = rowHeight;
+        Refill(*host_.list, lines);
+        ShowAndSettle(host_.form);
+    }
+    QListView* operator->() const { return &ViewOf(*host_.list); }
+    QListView& operator*() const { return ViewOf(*host_.list); }
+    TListBox& list() const { return *host_.list; }
+
+private:
+    ListHost host_;
+};
 
 // With ascenders, descenders and a glyph left of its origin ("j").
 Lines SampleLines()
@@ -114,7 +123,7 @@ constexpr StateCase kStates[] = {
     {"disabled", State::Disabled},
 };
 
-void Enter(TListBox& list, State state)
+void Enter(QListView& list, State state)
 {
     const QModelIndex row1 = list.model()->index(1, 0);
     list.setEnabled(state != State::Disabled);
@@ -122,7 +131,7 @@ void Enter(TListBox& list, State state)
         list.setCurrentIndex(row1);
     if (state == State::FocusedSelected || state == State::FocusedInactive) {
         list.activateWindow();
-        QApplication::setActiveWindow(&list);
+        QApplication::setActiveWindow(list.window());
         list.setFocus();
     }
     if (state == State::FocusedInactive)
@@ -148,16 +157,20 @@ TEST(ListBoxDrawingTest, EveryLineIsDrawnWholeAtTheSamePlaceInEveryState)
         texts << QString::fromStdString(line);
     QStringListModel reference(texts);
     QListView styled;
+    // In the font a list box has in its form.
+    styled.setFont(ShownList({})->font());
     styled.setModel(&reference);
     styled.setTextElideMode(Qt::ElideNone);
     styled.resize(kWidth, 200);
-    ShowAndSettle(styled);
+    styled.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&styled));
+    Settle();
     const QImage styledImage = Rendered(styled);
 
     std::optional<std::vector<int>> plainTops;
     for (const StateCase& c : kStates) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<TListBox> list = ShownList(lines);
+        const ShownList list(lines);
         Enter(*list, c.state);
         const QImage image = OnScreen(*list);
         EXPECT_EQ(image, Rendered(*list));
@@ -186,7 +199,7 @@ TEST(ListBoxDrawingTest, LinesAreDrawnInTheirStatesColours)
 {
     for (const StateCase& c : kStates) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<TListBox> list = ShownList(SampleLines());
+        const ShownList list(SampleLines());
         Enter(*list, c.state);
         const QImage image = OnScreen(*list);
         const bool selected = c.state != State::Plain && c.state != State::Disabled;
@@ -241,7 +254,7 @@ TEST(ListBoxDrawingTest, ARefillRepaintsTheChangedRowsAndNothingElse)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<TListBox> list = ShownList(before);
+        const ShownList list(before);
         if (c.selectedRow >= 0) {
             list->setCurrentIndex(list->model()->index(c.selectedRow, 0));
             Settle();
@@ -252,7 +265,7 @@ TEST(ListBoxDrawingTest, ARefillRepaintsTheChangedRowsAndNothingElse)
             after[static_cast<size_t>(row)] = line;
 
         PaintCounter paints(*list->viewport());
-        Refill(*list, after);
+        Refill(list.list(), after);
         Settle();
         const QImage end = OnScreen(*list);
         EXPECT_EQ(ChangedRows(start, end, *list), c.repainted);
@@ -279,7 +292,7 @@ TEST(ListBoxDrawingTest, LinesAreDrawnAsTheirTextNotAsMarkupOrRawBytes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // Row 0 takes the focus frame of a list that has the focus.
-        std::unique_ptr<TListBox> list = ShownList({"", c.line, c.looksLike});
+        const ShownList list({"", c.line, c.looksLike});
         const QImage image = OnScreen(*list);
         const QRect line = Ink(image, *list, 1);
         // As wide as the text, give or take the side bearings of its ends.

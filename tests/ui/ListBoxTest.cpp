@@ -1,5 +1,5 @@
-// The list box of the class-library layer: what its update brackets hand
-// to the view.
+// The list box on Qt: what its update brackets hand to the view and its
+// model, and what the view shows.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "FormProbes.h"
-#include "vcl/Forms.h"
-#include "vcl/StdCtrls.h"
+#include "QtProbes.h"
+#include "WindowTestSupport.h"
 
 namespace {
 
@@ -61,18 +60,21 @@ TEST(ListBoxTest, ARefillChangesOnlyWhatDiffers)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TListBox list;
+        ListHost host;
+        TListBox& list = *host.list;
         Refill(list, c.before);
-        ModelChanges changes(*list.model());
+        ModelChanges changes(*ViewOf(list).model());
         Refill(list, c.after);
         EXPECT_EQ(changes.seen, c.changes);
+        EXPECT_EQ(ShownLines(list), c.after);
         EXPECT_EQ(LinesOf(list), c.after);
     }
 }
 
 TEST(ListBoxTest, NestedBracketsShowTheLinesWhenTheOutermostCloses)
 {
-    TListBox list;
+    ListHost host;
+    TListBox& list = *host.list;
     Refill(list, {"old"});
     list.Items.BeginUpdate();
     list.Items.BeginUpdate();
@@ -80,28 +82,31 @@ TEST(ListBoxTest, NestedBracketsShowTheLinesWhenTheOutermostCloses)
     list.Items.Add("new");
     list.Items.Add("lines");
     list.Items.EndUpdate();
-    EXPECT_EQ(LinesOf(list), Lines{"old"});
-    list.Items.EndUpdate();
+    EXPECT_EQ(ShownLines(list), Lines{"old"});
+    // The layer reads back what was added, held back or not.
     EXPECT_EQ(LinesOf(list), (Lines{"new", "lines"}));
+    list.Items.EndUpdate();
+    EXPECT_EQ(ShownLines(list), (Lines{"new", "lines"}));
 }
 
 TEST(ListBoxTest, OutsideABracketEveryCallShowsAtOnce)
 {
-    TListBox list;
+    ListHost host;
+    TListBox& list = *host.list;
     list.Items.Add("one");
-    EXPECT_EQ(LinesOf(list), Lines{"one"});
+    EXPECT_EQ(ShownLines(list), Lines{"one"});
     list.Items.Add("two");
-    EXPECT_EQ(LinesOf(list), (Lines{"one", "two"}));
+    EXPECT_EQ(ShownLines(list), (Lines{"one", "two"}));
     list.Clear();
-    EXPECT_TRUE(LinesOf(list).empty());
+    EXPECT_TRUE(ShownLines(list).empty());
 
     // An EndUpdate without its BeginUpdate holds nothing back later on.
     list.Items.EndUpdate();
     list.Items.BeginUpdate();
     list.Items.Add("held");
-    EXPECT_TRUE(LinesOf(list).empty());
+    EXPECT_TRUE(ShownLines(list).empty());
     list.Items.EndUpdate();
-    EXPECT_EQ(LinesOf(list), Lines{"held"});
+    EXPECT_EQ(ShownLines(list), Lines{"held"});
 }
 
 TEST(ListBoxTest, EightBitTextIsShownAndUndecodableBytesAreReplaced)
@@ -115,29 +120,31 @@ TEST(ListBoxTest, EightBitTextIsShownAndUndecodableBytesAreReplaced)
         {"caf\xe9", QStringLiteral("caf") + QChar(QChar::ReplacementCharacter)},
         {std::string("a\0b", 3), QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b")},
     };
-    TListBox list;
+    ListHost host;
     for (const auto& c : cases)
-        list.Items.Add(c.line);
+        host.list->Items.Add(c.line);
+    const QAbstractItemModel& model = *ViewOf(*host.list).model();
     for (int row = 0; row < 4; ++row)
-        EXPECT_EQ(list.model()->index(row, 0).data().toString(), cases[row].shown) << row;
+        EXPECT_EQ(model.index(row, 0).data().toString(), cases[row].shown) << row;
 }
 
 TEST(ListBoxTest, ABracketLeftOpenByAnExceptionIsClosed)
 {
-    TListBox list;
+    ListHost host;
+    TListBox& list = *host.list;
     Refill(list, {"before"});
-    MessageBoxAnswerer answerer;
+    ModalAnswerer answerer;
     RunHandler([&] {
         list.Items.BeginUpdate();
         list.Clear();
         list.Items.Add("gathered");
         throw std::runtime_error("out of memory while adding lines");
     });
-    ASSERT_EQ(answerer.seen.size(), 1u);
-    EXPECT_EQ(answerer.seen[0].text, "out of memory while adding lines");
-    EXPECT_EQ(LinesOf(list), Lines{"gathered"});
+    ASSERT_EQ(answerer.seen().size(), 1u);
+    EXPECT_EQ(answerer.seen()[0].text, "out of memory while adding lines");
+    EXPECT_EQ(ShownLines(list), Lines{"gathered"});
     list.Items.Add("shown at once");
-    EXPECT_EQ(LinesOf(list), (Lines{"gathered", "shown at once"}));
+    EXPECT_EQ(ShownLines(list), (Lines{"gathered", "shown at once"}));
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
-// How often a refresh repaints what is on screen.
+// How often a refresh, or a click that must not redraw, repaints what is on
+// screen.
 #include <gtest/gtest.h>
 
 #include <QTabBar>
+#include <QTabWidget>
 
 #include <memory>
 
-#include "FormProbes.h"
+#include "QtProbes.h"
 #include "ScriptedTables.h"
+#include "WindowTestSupport.h"
+#include "vcl/qt/QtHandles.h"
 
 namespace {
 
@@ -33,7 +37,7 @@ protected:
     {
         tables.Queue(ThreeInterfaces(1000));
         form = std::make_unique<TForm1>(tables.Fetcher());
-        form->Timer1->stop();
+        form->Timer1->Enabled = false;
         ShowAndSettle(*form);
     }
 
@@ -52,6 +56,8 @@ protected:
         }
     }
 
+    TListBox& List(int page) { return PageList(*form, page); }
+
     ScriptedTables tables;
     std::unique_ptr<TForm1> form;
 };
@@ -66,22 +72,22 @@ TEST_F(PaintTest, TheAllPageIsPaintedOncePerChangedRefreshAndNotWhenNothingChang
          {"one interface fewer: lines removed", TwoInterfaces(1500), 1, 0},
          {"it comes back with no traffic: lines added", ThreeInterfaces(1500), 1, 0},
          {"no line changes", ThreeInterfaces(1500), 0, 0}},
-        Viewport(*form, "ListBox"), Viewport(*form, "ListBox1"));
+        Viewport(List(9)), Viewport(List(1)));
 }
 
 TEST_F(PaintTest, AnInterfacePageIsPaintedOncePerChangedRefreshWhileShown)
 {
-    form->PageControl1->setCurrentWidget(form->TabSheet1);
+    form->PageControl1->ActivePage = form->TabSheet1;
     Settle();
     Run({{"new counters", ThreeInterfaces(1500), 1, 0},
          {"same counters: figures drop to 0", ThreeInterfaces(1500), 1, 0},
          {"no line changes", ThreeInterfaces(1500), 0, 0}},
-        Viewport(*form, "ListBox1"), Viewport(*form, "ListBox"));
+        Viewport(List(1)), Viewport(List(9)));
 }
 
 TEST_F(PaintTest, TabsAreNotRedrawnWhileTheirVisibilityStaysTheSame)
 {
-    auto* tabBar = form->PageControl1->findChild<QTabBar*>();
+    auto* tabBar = QtWidgetAs<QTabWidget>(*form->PageControl1)->findChild<QTabBar*>();
     ASSERT_NE(tabBar, nullptr);
     for (uint32_t inOctets : {1500u, 1600u}) {
         tables.Queue(ThreeInterfaces(inOctets));
@@ -90,6 +96,18 @@ TEST_F(PaintTest, TabsAreNotRedrawnWhileTheirVisibilityStaysTheSame)
         Settle();
         EXPECT_EQ(tabPaints.paints, 0);
     }
+}
+
+TEST_F(PaintTest, ResetMaxDoesNotRedrawTheList)
+{
+    tables.Queue(ThreeInterfaces(1800));
+    form->Button1Click();
+    Settle();
+    PaintCounter allPaints(Viewport(List(9)));
+    form->Button3->Click();
+    Settle();
+    EXPECT_EQ(allPaints.paints, 0);
+    EXPECT_EQ(tables.Reads(), 2u);
 }
 
 }  // namespace

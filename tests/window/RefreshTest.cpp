@@ -1,13 +1,11 @@
 // The refresh of the real window, driven by scripted tables.
 #include <gtest/gtest.h>
 
-#include <QTabWidget>
-#include <QTest>
-
 #include <memory>
 
-#include "FormProbes.h"
 #include "ScriptedTables.h"
+#include "WindowProbes.h"
+#include "WindowTestSupport.h"
 
 namespace {
 
@@ -15,9 +13,9 @@ constexpr char kTitle[] = "Vantrel -- brought to you by Osgrim";
 constexpr char kFailureText[] = "Sorry Your System Do Not Support...";
 
 // Line numbers (1-based, as the report is described) of an interface page.
-std::string PageLine(const QWidget& form, int page, size_t line)
+std::string PageLine(const TForm1& form, int page, size_t line)
 {
-    const Lines lines = ShownLines(form, ("ListBox" + std::to_string(page)).c_str());
+    const Lines lines = PageLines(form, page);
     return line <= lines.size() ? lines[line - 1] : "(no line " + std::to_string(line) + ")";
 }
 
@@ -31,12 +29,11 @@ struct WindowState {
     }
 };
 
-WindowState StateOf(const QWidget& form)
+WindowState StateOf(const TForm1& form)
 {
     WindowState state;
     for (int page = 1; page <= 9; ++page) {
-        state.lists.push_back(
-            ShownLines(form, page == 9 ? "ListBox" : ("ListBox" + std::to_string(page)).c_str()));
+        state.lists.push_back(PageLines(form, page));
         state.tabs.push_back(TabShown(form, page));
     }
     return state;
@@ -49,7 +46,7 @@ protected:
     std::unique_ptr<TForm1> MakeForm()
     {
         auto form = std::make_unique<TForm1>(tables.Fetcher());
-        form->Timer1->stop();
+        form->Timer1->Enabled = false;
         return form;
     }
 
@@ -63,10 +60,10 @@ TEST_F(RefreshTest, ThreeInterfacesFillThreePagesAndHideTheRest)
 
     EXPECT_EQ(ShownInterfaceTabs(*form), (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(TabShown(*form, 9));
-    for (const char* list : {"ListBox1", "ListBox2", "ListBox3"})
-        EXPECT_EQ(ShownLines(*form, list).size(), 28u) << list;
-    for (const char* list : {"ListBox4", "ListBox5", "ListBox6", "ListBox7", "ListBox8"})
-        EXPECT_EQ(ShownLines(*form, list), Lines{"--"}) << list;
+    for (int page : {1, 2, 3})
+        EXPECT_EQ(PageLines(*form, page).size(), 28u) << page;
+    for (int page : {4, 5, 6, 7, 8})
+        EXPECT_EQ(PageLines(*form, page), Lines{"--"}) << page;
 
     // Fields as read, figures of this very sample (written after the update).
     EXPECT_EQ(PageLine(*form, 1, 2), "Descr = eth0");
@@ -75,7 +72,7 @@ TEST_F(RefreshTest, ThreeInterfacesFillThreePagesAndHideTheRest)
     EXPECT_EQ(PageLine(*form, 3, 26), "OutOctetsPerSec = 900");
     EXPECT_EQ(PageLine(*form, 3, 27), "MaxInOctetsPerSec = 0");
 
-    const Lines all = ShownLines(*form, "ListBox");
+    const Lines all = PageLines(*form, 9);
     ASSERT_EQ(all.size(), 23u);
     EXPECT_EQ(all[0], "Descr = eth0");
     EXPECT_EQ(all[6], "Descr = eth1");
@@ -83,7 +80,8 @@ TEST_F(RefreshTest, ThreeInterfacesFillThreePagesAndHideTheRest)
     EXPECT_EQ(all[18], "Descr = Maximum data of all net interfaces");
     EXPECT_EQ(all[19], "Max InOctetsPerSec = 3000");
     EXPECT_EQ(all[20], "Max OutOctetsPerSec = 900");
-    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet9);
+    const TTabSheet* active = form->PageControl1->ActivePage;
+    EXPECT_EQ(active, form->TabSheet9);
 }
 
 TEST_F(RefreshTest, APageLeavingAndReturningTakesItsFigureAgainstTheOldCounters)
@@ -95,38 +93,39 @@ TEST_F(RefreshTest, APageLeavingAndReturningTakesItsFigureAgainstTheOldCounters)
 
     form->Button1Click();
     EXPECT_EQ(ShownInterfaceTabs(*form), (std::vector<int>{1, 2}));
-    EXPECT_EQ(ShownLines(*form, "ListBox3"), Lines{"--"});
-    EXPECT_EQ(ShownLines(*form, "ListBox").size(), 17u);
+    EXPECT_EQ(PageLines(*form, 3), Lines{"--"});
+    EXPECT_EQ(PageLines(*form, 9).size(), 17u);
 
     form->Button1Click();
     EXPECT_EQ(ShownInterfaceTabs(*form), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(PageLine(*form, 3, 25), "InOctetsPerSec = 500");
     EXPECT_EQ(PageLine(*form, 3, 26), "OutOctetsPerSec = 50");
     EXPECT_EQ(PageLine(*form, 3, 27), "MaxInOctetsPerSec = 500");
-    EXPECT_EQ(ShownLines(*form, "ListBox").size(), 23u);
+    EXPECT_EQ(PageLines(*form, 9).size(), 23u);
 }
 
 TEST_F(RefreshTest, AFailedFirstReadIsReportedBeforeTheWindowOpensEmpty)
 {
     tables.Queue(FailedRead());
     tables.Queue(Table({{2, "eth0", 1000, 500}}));
-    MessageBoxAnswerer answerer;
+    ModalAnswerer answerer;
     const auto form = MakeForm();
 
-    ASSERT_EQ(answerer.seen.size(), 1u);
-    EXPECT_EQ(answerer.seen[0].title, kTitle);
-    EXPECT_EQ(answerer.seen[0].text, kFailureText);
-    EXPECT_FALSE(answerer.seen[0].mainWindowShown);
+    ASSERT_EQ(answerer.seen().size(), 1u);
+    EXPECT_EQ(answerer.seen()[0].caption, kTitle);
+    EXPECT_EQ(answerer.seen()[0].text, kFailureText);
+    EXPECT_FALSE(answerer.seen()[0].formShown);
     for (int page = 1; page <= 9; ++page)
         EXPECT_TRUE(TabShown(*form, page)) << page;
     for (const Lines& lines : StateOf(*form).lists)
         EXPECT_TRUE(lines.empty());
 
     ShowAndSettle(*form);
-    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet9);
+    const TTabSheet* active = form->PageControl1->ActivePage;
+    EXPECT_EQ(active, form->TabSheet9);
     form->Button1Click();
     EXPECT_EQ(ShownInterfaceTabs(*form), std::vector<int>{1});
-    EXPECT_EQ(ShownLines(*form, "ListBox").size(), 11u);
+    EXPECT_EQ(PageLines(*form, 9).size(), 11u);
 }
 
 TEST_F(RefreshTest, ALaterFailedReadLeavesEveryLineTabAndRecordAsItWas)
@@ -139,11 +138,11 @@ TEST_F(RefreshTest, ALaterFailedReadLeavesEveryLineTabAndRecordAsItWas)
     form->Button1Click();
     const WindowState before = StateOf(*form);
 
-    MessageBoxAnswerer answerer;
+    ModalAnswerer answerer;
     form->Button1Click();
-    ASSERT_EQ(answerer.seen.size(), 1u);
-    EXPECT_EQ(answerer.seen[0].text, kFailureText);
-    EXPECT_EQ(answerer.seen[0].title, kTitle);
+    ASSERT_EQ(answerer.seen().size(), 1u);
+    EXPECT_EQ(answerer.seen()[0].text, kFailureText);
+    EXPECT_EQ(answerer.seen()[0].caption, kTitle);
     EXPECT_TRUE(StateOf(*form) == before);
 
     // The records, too, are as the last good read left them.
@@ -163,7 +162,7 @@ TEST_F(RefreshTest, SortByIndexReadsInIndexOrderThenClearsThePeaksItRaised)
     ShowAndSettle(*form);
     form->Button1Click();
 
-    QTest::mouseClick(form->CheckBox1, Qt::LeftButton);
+    form->CheckBox1->Click();
     EXPECT_TRUE(form->CheckBox1->Checked);
     EXPECT_EQ(tables.SortFlags(), (std::vector<bool>{false, false, true}));
     EXPECT_EQ(PageLine(*form, 1, 2), "Descr = lo");
@@ -174,11 +173,11 @@ TEST_F(RefreshTest, SortByIndexReadsInIndexOrderThenClearsThePeaksItRaised)
     EXPECT_EQ(tables.SortFlags().back(), true);
     EXPECT_EQ(PageLine(*form, 1, 27), "MaxInOctetsPerSec = 50");
     EXPECT_EQ(PageLine(*form, 2, 27), "MaxInOctetsPerSec = 100");
-    EXPECT_EQ(ShownLines(*form, "ListBox").back(), "Max MaxOutOctetsPerSec = 0");
-    EXPECT_EQ(ShownLines(*form, "ListBox")[15], "Max MaxInOctetsPerSec = 100");
+    EXPECT_EQ(PageLines(*form, 9).back(), "Max MaxOutOctetsPerSec = 0");
+    EXPECT_EQ(PageLines(*form, 9)[15], "Max MaxInOctetsPerSec = 100");
 }
 
-TEST_F(RefreshTest, ResetMaxClearsThePeaksWithoutRedrawingOrReading)
+TEST_F(RefreshTest, ResetMaxClearsThePeaksWithoutChangingALineOrReading)
 {
     tables.Queue(Table({{2, "eth0", 1000, 500}}));
     tables.Queue(Table({{2, "eth0", 1800, 900}}));
@@ -186,28 +185,27 @@ TEST_F(RefreshTest, ResetMaxClearsThePeaksWithoutRedrawingOrReading)
     const auto form = MakeForm();
     form->Button1Click();
     ShowAndSettle(*form);
-    const Lines shown = ShownLines(*form, "ListBox");
-    PaintCounter allPaints(*form->ListBox->viewport());
+    const Lines shown = PageLines(*form, 9);
 
-    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    form->Button3->Click();
     Settle();
-    EXPECT_EQ(ShownLines(*form, "ListBox"), shown);
+    EXPECT_EQ(PageLines(*form, 9), shown);
     EXPECT_EQ(shown[3], "MaxInOctetsPerSec = 800");
-    EXPECT_EQ(allPaints.paints, 0);
     EXPECT_EQ(tables.Reads(), 2u);
 
     form->Button1Click();
-    EXPECT_EQ(ShownLines(*form, "ListBox")[3], "MaxInOctetsPerSec = 100");
-    EXPECT_EQ(ShownLines(*form, "ListBox")[4], "MaxOutOctetsPerSec = 0");
+    EXPECT_EQ(PageLines(*form, 9)[3], "MaxInOctetsPerSec = 100");
+    EXPECT_EQ(PageLines(*form, 9)[4], "MaxOutOctetsPerSec = 0");
 }
 
 TEST_F(RefreshTest, TheAllPageHoldsSixLinesPerInterfaceAndFiveMore)
 {
     const RowFields rows[] = {{1, "lo", 1, 1},    {2, "eth0", 2, 2}, {3, "eth1", 3, 3},
-                            {4, "eth2", 4, 4},  {5, "eth3", 5, 5}, {6, "wlan0", 6, 6},
-                            {7, "wlan1", 7, 7}, {8, "tun0", 8, 8}};
+                              {4, "eth2", 4, 4},  {5, "eth3", 5, 5}, {6, "wlan0", 6, 6},
+                              {7, "wlan1", 7, 7}, {8, "tun0", 8, 8}};
     const auto form = MakeForm();
-    for (uint32_t count : {0u, 1u, 3u, 8u, 2u}) {
+    // The count going 3 -> 2 -> 3 hides and shows the third tab again.
+    for (uint32_t count : {0u, 1u, 3u, 8u, 3u, 2u, 3u}) {
         SCOPED_TRACE("count " + std::to_string(count));
         IfTableSnapshot table;
         for (uint32_t r = 0; r < count; ++r)
@@ -215,8 +213,11 @@ TEST_F(RefreshTest, TheAllPageHoldsSixLinesPerInterfaceAndFiveMore)
         table.buffer.dwNumEntries = count;
         tables.Queue(table);
         form->Button1Click();
-        EXPECT_EQ(ShownLines(*form, "ListBox").size(), 6 * count + 5);
+        EXPECT_EQ(PageLines(*form, 9).size(), 6 * count + 5);
         EXPECT_EQ(ShownInterfaceTabs(*form).size(), count);
+        for (int page = 1; page <= 8; ++page)
+            EXPECT_EQ(PageLines(*form, page).size(), page <= static_cast<int>(count) ? 28u : 1u)
+                << page;
     }
 }
 
@@ -229,7 +230,7 @@ TEST_F(RefreshTest, ACountBeyondTheTableIsHeldToEightPages)
     tables.Queue(table);
     const auto form = MakeForm();
     EXPECT_EQ(ShownInterfaceTabs(*form).size(), 8u);
-    EXPECT_EQ(ShownLines(*form, "ListBox").size(), 53u);
+    EXPECT_EQ(PageLines(*form, 9).size(), 53u);
 }
 
 TEST_F(RefreshTest, TicksWhileTheFailureMessageIsOpenDoNotReadAgain)
@@ -238,19 +239,30 @@ TEST_F(RefreshTest, TicksWhileTheFailureMessageIsOpenDoNotReadAgain)
     tables.Queue(FailedRead());
     tables.Queue(Table({{2, "eth0", 1200, 500}}));
     const auto form = MakeForm();
-    form->Timer1->start();
-    bool timerRanWhileOpen = false;
-    MessageBoxAnswerer answerer([&] {
+    int ticks = 0;
+    const TNotifyEvent tick = form->Timer1->OnTimer;
+    form->Timer1->OnTimer = [&] {
+        ++ticks;
+        tick();
+    };
+    size_t readsWhileOpen = 0;
+    ModalAnswerer answerer([&] {
+        // The timer keeps ticking while the message waits for its OK.
+        WaitUntil([&] { return ticks >= 3; }, 5000);
         form->Timer1Timer();
         form->Timer1Timer();
-        timerRanWhileOpen = form->Timer1->isActive();
+        readsWhileOpen = tables.Reads();
     });
 
-    form->Timer1Timer();
-    EXPECT_EQ(answerer.seen.size(), 1u);
+    form->Timer1->Interval = 5;
+    form->Timer1->Enabled = true;
+    form->Button1->Click();
+    form->Timer1->Enabled = false;
+    ASSERT_EQ(answerer.seen().size(), 1u);
+    EXPECT_EQ(answerer.seen()[0].text, kFailureText);
+    EXPECT_GE(ticks, 3);
+    EXPECT_EQ(readsWhileOpen, 2u);
     EXPECT_EQ(tables.Reads(), 2u);
-    EXPECT_TRUE(timerRanWhileOpen);
-    form->Timer1->stop();
 
     form->Timer1Timer();
     EXPECT_EQ(tables.Reads(), 3u);
@@ -261,9 +273,11 @@ TEST_F(RefreshTest, TheTimerRefreshesOnItsOwn)
 {
     tables.Queue(Table({{2, "eth0", 1000, 500}}));
     const auto form = MakeForm();
-    EXPECT_EQ(form->Timer1->interval(), 1000);
-    form->Timer1->start(10);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tables.Reads() >= 3; }, 5000));
+    EXPECT_EQ(static_cast<unsigned>(form->Timer1->Interval), 1000u);
+    form->Timer1->Interval = 10;
+    form->Timer1->Enabled = true;
+    EXPECT_TRUE(WaitUntil([&] { return tables.Reads() >= 3; }, 5000));
+    form->Timer1->Enabled = false;
 }
 
 }  // namespace

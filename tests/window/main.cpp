@@ -15,6 +15,7 @@ public:
     void SetUp() override
     {
         application_ = std::make_unique<TApplication>(argc_, argv_);
+        Application->Initialize();
         Application->Title = "Vantrel -- brought to you by Osgrim";
     }
     void TearDown() override { application_.reset(); }

@@ -1,0 +1,149 @@
+// The window on Qt: what the form description becomes in Qt's widgets
+// (title, font, icon, tabs, parents), the rows' height, the keyboard's tab
+// order, and the layout following a resize made as a user or a window
+// manager makes it, with Qt keeping the minimum size.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QListView>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+#include <string>
+
+#include "QtProbes.h"
+#include "ScriptedTables.h"
+#include "WindowTestSupport.h"
+#include "vcl/qt/QtHandles.h"
+
+namespace {
+
+TBounds BoundsOf(const TControl& control)
+{
+    return {control.Left, control.Top, control.Width, control.Height};
+}
+
+TBounds BoundsOf(const QWidget& widget)
+{
+    return {widget.x(), widget.y(), widget.width(), widget.height()};
+}
+
+class QtLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tables.Queue(Table({{2, "eth0", 1000, 500}}));
+        form = std::make_unique<TForm1>(tables.Fetcher());
+        form->Timer1->Enabled = false;
+    }
+
+    QWidget& Window() { return *QtWidgetOf(*form); }
+
+    ScriptedTables tables;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(QtLayoutTest, TheWidgetsCarryTheFormsTitleFontIconAndTabs)
+{
+    EXPECT_EQ(Window().windowTitle(), "Vantrel -- brought to you by Osgrim");
+    EXPECT_EQ(Window().font().family(), "MS Sans Serif");
+    EXPECT_EQ(Window().font().pointSize(), 8);
+    EXPECT_FALSE(Window().windowIcon().isNull());
+
+    const struct {
+        const TControl* control;
+        const char* caption;
+    } buttons[] = {{form->Button1, "Update"},
+                   {form->Button2, "Close"},
+                   {form->Button3, "Reset MAX"},
+                   {form->CheckBox1, "Sort By Index"}};
+    for (const auto& button : buttons)
+        EXPECT_EQ(QtWidgetAs<QAbstractButton>(*button.control)->text(), button.caption)
+            << button.caption;
+
+    auto* pages = QtWidgetAs<QTabWidget>(*form->PageControl1);
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->currentWidget(), QtWidgetOf(*form->TabSheet9));
+    for (int page = 1; page <= 9; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        QWidget* sheet = QtWidgetOf(Sheet(*form, page));
+        EXPECT_EQ(pages->indexOf(sheet), page - 1);
+        EXPECT_EQ(pages->tabText(page - 1).toStdString(),
+                  page == 9 ? "All" : "Vantrel " + std::to_string(page));
+        EXPECT_EQ(ViewOf(PageList(*form, page)).parentWidget(), sheet);
+    }
+}
+
+TEST_F(QtLayoutTest, AResizeFromOutsideMovesTheControlsAndStopsAtTheMinimum)
+{
+    ShowAndSettle(*form);
+    const struct {
+        QSize asked, got;
+        TBounds pageControl, button1, checkBox;
+    } cases[] = {
+        {{800, 500}, {800, 500}, {0, 0, 687, 500}, {708, 16, 75, 25}, {692, 182, 105, 17}},
+        {{100, 100}, {572, 216}, {0, 0, 459, 216}, {480, 16, 75, 25}, {464, 182, 105, 17}},
+        {{650, 260}, {650, 260}, {0, 0, 537, 260}, {558, 16, 75, 25}, {542, 182, 105, 17}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.asked.width()) + "x" + std::to_string(c.asked.height()));
+        Window().resize(c.asked);
+        Settle();
+        EXPECT_EQ(Window().size(), c.got);
+        EXPECT_EQ(static_cast<int>(form->ClientWidth), c.got.width());
+        EXPECT_EQ(static_cast<int>(form->ClientHeight), c.got.height());
+        // The layer's bounds are the widgets' geometry.
+        EXPECT_EQ(BoundsOf(*QtWidgetOf(*form->PageControl1)), c.pageControl);
+        EXPECT_EQ(BoundsOf(*QtWidgetOf(*form->Button1)), c.button1);
+        EXPECT_EQ(BoundsOf(*QtWidgetOf(*form->CheckBox1)), c.checkBox);
+        EXPECT_EQ(BoundsOf(*form->Button1), c.button1);
+        EXPECT_EQ(BoundsOf(ViewOf(*form->ListBox)), BoundsOf(*form->ListBox));
+        EXPECT_EQ(ViewOf(*form->ListBox).geometry(), QtWidgetOf(*form->TabSheet9)->rect());
+    }
+}
+
+TEST_F(QtLayoutTest, ListRowsAreThirteenPixelsHigh)
+{
+    ShowAndSettle(*form);
+    for (int page : {9, 1}) {
+        const QListView& list = ViewOf(PageList(*form, page));
+        const QRect first = list.visualRect(list.model()->index(0, 0));
+        const QRect second = list.visualRect(list.model()->index(1, 0));
+        EXPECT_EQ(first.height(), 13) << page;
+        EXPECT_EQ(second.top() - first.top(), 13) << page;
+    }
+}
+
+TEST_F(QtLayoutTest, TabMovesThroughTheControlsInTheFormsOrder)
+{
+    ShowAndSettle(*form);
+    QApplication::setActiveWindow(&Window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    QtWidgetOf(*form->Button1)->setFocus();
+
+    // The page control takes the focus on its tab bar and then on the list
+    // of its page; both count as the page control.
+    const TControl* const controls[] = {form->Button1, form->PageControl1, form->Button2,
+                                        form->CheckBox1, form->Button3};
+    auto controlWithFocus = [&]() -> std::string {
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+            for (const TControl* control : controls) {
+                if (w == QtWidgetOf(*control))
+                    return control->Name;
+            }
+        }
+        return "(none)";
+    };
+    std::vector<std::string> visited{controlWithFocus()};
+    for (int press = 0; press < 8 && visited.size() < 6; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (controlWithFocus() != visited.back())
+            visited.push_back(controlWithFocus());
+    }
+    EXPECT_EQ(visited, (std::vector<std::string>{"Button1", "PageControl1", "Button2", "CheckBox1",
+                                                  "Button3", "Button1"}));
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// Looking at the window through the class layer's read side: lines as the
+// list boxes hold them, tabs, pages.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ui/Unit1.h"
+
+using Lines = std::vector<std::string>;
+
+// The lines a list box holds.
+Lines LinesOf(const TListBox& list);
+
+// Fills a list box the way the refresh does: one bracket, cleared, refilled.
+void Refill(TListBox& list, const Lines& lines);
+
+// Page 1 to 9 of the page control (9 is "All").
+TTabSheet& Sheet(const TForm1& form, int page);
+
+// The list box of page 1 to 9: "ListBox1".."ListBox8", owned by their
+// pages, and "ListBox" on the "All" page.
+TListBox& PageList(const TForm1& form, int page);
+
+Lines PageLines(const TForm1& form, int page);
+
+// Whether the tab of page `page` (1 to 9) is shown.
+bool TabShown(const TForm1& form, int page);
+
+// Pages 1 to 8 whose tab is shown.
+std::vector<int> ShownInterfaceTabs(const TForm1& form);
+
+// Bounds in test messages as "left,top widthxheight".
+inline void PrintTo(const TBounds& bounds, std::ostream* out)
+{
+    *out << bounds.Left << "," << bounds.Top << " " << bounds.Width << "x" << bounds.Height;
+}

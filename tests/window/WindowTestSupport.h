@@ -1,0 +1,46 @@
+// What window tests need that the class layer does not offer: a user who
+// answers modal message boxes, and waiting until the toolkit has shown and
+// painted what it was told. Each backend implements it in its own folder.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TForm;
+
+// Answers every modal message box that opens while it exists, as a user
+// would: notes the box, runs `whileOpen` (inside the box's own message
+// loop), then presses OK.
+class ModalAnswerer {
+public:
+    struct Seen {
+        std::string caption;
+        std::string text;
+        bool formShown;  // was a form already on screen?
+    };
+
+    explicit ModalAnswerer(std::function<void()> whileOpen = {});
+    ~ModalAnswerer();
+    ModalAnswerer(const ModalAnswerer&) = delete;
+    ModalAnswerer& operator=(const ModalAnswerer&) = delete;
+
+    const std::vector<Seen>& seen() const;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+// Lets the toolkit deliver what is pending: posted messages, layouts and
+// the paints they cause, zero-delay timers.
+void Settle();
+
+// Shows the form, waits until it is on screen, and settles.
+void ShowAndSettle(TForm& form);
+
+// Handles messages until `done` holds or `timeoutMs` have passed; returns
+// whether it holds.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
