@@ -3,6 +3,7 @@
 #            the same suite built with sanitizers, and a bounded fuzz run
 # make bench installs what is missing, builds the benchmarks and runs them and
 #            the side-by-side measurement (BENCH_SECONDS=10 for a quick look)
+# make windows installs what is missing and cross-builds the Windows programs
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
@@ -26,17 +27,21 @@ FUZZ_WORK_DIR = $(SAN_BUILD_DIR)/fuzz-corpus
 
 BENCH_BUILD_DIR ?= build-bench
 
-.PHONY: run test build build-san test-suite test-san fuzz bench deps test-deps clean
+# The Windows build, by mingw-w64; its tests run under Wine.
+WIN_BUILD_DIR ?= build-win
+
+.PHONY: run test build build-san build-windows test-suite test-san test-windows fuzz bench windows deps windows-deps test-deps clean
 
 run: deps build
 	$(BUILD_DIR)/app/vantrel
 
-# All three run even when one fails, so one run shows every failure.
+# All four run even when one fails, so one run shows every failure.
 test: test-deps
 	@status=0; \
 	$(MAKE) test-suite || status=1; \
 	$(MAKE) test-san || status=1; \
 	$(MAKE) fuzz || status=1; \
+	$(MAKE) test-windows || status=1; \
 	exit $$status
 
 test-suite: build
@@ -44,6 +49,9 @@ test-suite: build
 
 test-san: build-san
 	$(SAN_ENV) ctest --test-dir $(SAN_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+test-windows: build-windows
+	ctest --test-dir $(WIN_BUILD_DIR) --output-on-failure -j $(JOBS)
 
 fuzz: build-san
 	mkdir -p $(FUZZ_WORK_DIR) fuzz/regressions
@@ -61,6 +69,13 @@ build-san:
 		-DCMAKE_CXX_FLAGS="$(SAN_FLAGS)" -DCMAKE_C_FLAGS="$(SAN_FLAGS)" -DVANTREL_FUZZ=ON
 	cmake --build $(SAN_BUILD_DIR) -j $(JOBS)
 
+windows: windows-deps build-windows
+
+build-windows:
+	cmake -S . -B $(WIN_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+		-DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WIN_BUILD_DIR) -j $(JOBS)
+
 # Its own build directory, so the benchmarks never change the test build.
 bench:
 	BUILD_DIR=$(BENCH_BUILD_DIR) JOBS=$(JOBS) bash scripts/bench.sh
@@ -68,8 +83,11 @@ bench:
 deps:
 	bash scripts/install-deps.sh build
 
+windows-deps:
+	bash scripts/install-deps.sh windows
+
 test-deps:
-	bash scripts/install-deps.sh build test fuzz
+	bash scripts/install-deps.sh build test fuzz windows
 
 clean:
-	rm -rf $(BUILD_DIR) $(SAN_BUILD_DIR) $(BENCH_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SAN_BUILD_DIR) $(BENCH_BUILD_DIR) $(WIN_BUILD_DIR)

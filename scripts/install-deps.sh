@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a set of tasks needs; does nothing when they
-# are all there already. Usage: install-deps.sh [build] [test] [bench] [fuzz]
+# are all there already.
+# Usage: install-deps.sh [build] [test] [bench] [fuzz] [windows]
 set -euo pipefail
 
 declare -A PACKAGES=(
@@ -19,6 +20,11 @@ declare -A PACKAGES=(
     # give them a terminal, an X server, Xlib with XDamage for the probe that
     # times the first map and paint of a window, strace to count wake-ups
     [bench]="libbenchmark-dev valgrind tmux nload bmon ifstat xvfb xauth libx11-dev libxdamage-dev strace iproute2 procps"
+    # the mingw-w64 cross compiler (posix threads), GoogleTest's sources to
+    # build it for Windows, Wine to run the Windows tests with an X server
+    # for their windows, rsvg-convert and icotool to make the icon from the
+    # SVG, iproute2 and jq for the table test in a network namespace
+    [windows]="cmake make g++-mingw-w64-x86-64-posix wine64 googletest librsvg2-bin icoutils xvfb iproute2 jq"
 )
 
 groups=("$@")
