@@ -7,8 +7,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
-#include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -16,6 +14,7 @@
 #include "IfTableSnapshot.h"
 #include "ui/Unit1.h"
 #include "vcl/Forms.h"
+#include "vcl/qt/QtHandles.h"
 
 // Counts paint events of one widget.
 class PaintCounter : public QObject {
@@ -36,12 +35,10 @@ class FormHarness {
 public:
     explicit FormHarness(IfTableFetcher fetcher) : form_(std::make_unique<TForm1>(std::move(fetcher)))
     {
-        for (QTimer* timer : form_->findChildren<QTimer*>()) {
-            timer->stop();
-        }
-        form_->show();
-        Watch("ListBox", &allPaints_);
-        Watch("ListBox1", &firstPagePaints_);
+        form_->Timer1->Enabled = false;
+        form_->Show();
+        Watch(*form_->ListBox, &allPaints_);
+        Watch(*form_->TabSheet1->FindComponent("ListBox1"), &firstPagePaints_);
         Flush();
     }
 
@@ -63,10 +60,10 @@ public:
     TForm1& form() { return *form_; }
 
 private:
-    void Watch(const char* name, PaintCounter* counter)
+    void Watch(const TComponent& component, PaintCounter* counter)
     {
-        auto* list = form_->findChild<QAbstractScrollArea*>(QString::fromLatin1(name));
-        if (list) {
+        const auto* control = dynamic_cast<const TControl*>(&component);
+        if (auto* list = control ? QtWidgetAs<QAbstractScrollArea>(*control) : nullptr) {
             list->viewport()->installEventFilter(counter);
         }
     }

@@ -14,7 +14,7 @@ trap 'rm -rf "$out"' EXIT
 
 # Where the time of a refresh goes: the handler, its parts, and the paint
 # that follows it in the event loop.
-parts='TForm1::Button1Click\(\)|FetchIfTable\(bool\)|InterfaceFieldLines|InterfaceFigureLines|AllPageLines|SummaryLines|TStrings::EndUpdate|TListBoxLines::Show|TTabSheet::SetTabVisible|QWidgetRepaintManager::paintAndFlush|QListView::paintEvent|TListBox::paintEvent|QStyledItemDelegate::paint|TListBoxItemDelegate::paint|QPainter::drawStaticText|QTextEngine::shape\(|QPainter::drawText|QRasterPaintEngine::drawCachedGlyphs|QListView::doItemsLayout|QTabBar::paintEvent|QPushButton::paintEvent'
+parts='TForm1::Button1Click\(\)|FetchIfTable\(bool\)|InterfaceFieldLines|InterfaceFigureLines|AllPageLines|SummaryLines|TStrings::EndUpdate|QtListBoxLines::Show|TTabSheet::SetTabVisible|QWidgetRepaintManager::paintAndFlush|QListView::paintEvent|QtListBoxView::paintEvent|QStyledItemDelegate::paint|QtListBoxItemDelegate::paint|QPainter::drawStaticText|QTextEngine::shape\(|QPainter::drawText|QRasterPaintEngine::drawCachedGlyphs|QListView::doItemsLayout|QTabBar::paintEvent|QPushButton::paintEvent'
 
 for mode in scripted idle netns; do
     if ! QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --collect-atstart=no \
