@@ -73,6 +73,22 @@ public:
         return true;
     }
 
+    // Ctrl+Tab and Ctrl+PageDown show the next page with a tab, with Shift
+    // or Ctrl+PageUp the one before, round the end.
+    bool DialogKey(const MSG& message) override
+    {
+        const bool back = message.wParam == VK_PRIOR ||
+                          (message.wParam == VK_TAB && GetKeyState(VK_SHIFT) < 0);
+        const int count = static_cast<int>(SendMessageW(hwnd_, TCM_GETITEMCOUNT, 0, 0));
+        if (count == 0)
+            return true;
+        const int selected = TabOf(active_);
+        const int next = selected < 0 ? 0 : (selected + (back ? count - 1 : 1)) % count;
+        active_ = SheetAtTab(next);
+        ShowActive();
+        return true;
+    }
+
     // For the pages.
     void Add(Win32TabSheet& sheet);
     void Remove(Win32TabSheet& sheet);
@@ -277,9 +293,19 @@ void Win32PageControl::ShowActive()
     // Show the new page before hiding the old, so nothing behind flashes.
     if (active_)
         ShowWindow(active_->Hwnd(), SW_SHOWNA);
+    HWND focus = GetFocus();
+    bool focusHidden = false;
     for (Win32TabSheet* each : sheets_) {
-        if (each != active_)
-            ShowWindow(each->Hwnd(), SW_HIDE);
+        // By style: inside a hidden form nothing counts as visible.
+        if (each == active_ || !(GetWindowLongW(each->Hwnd(), GWL_STYLE) & WS_VISIBLE))
+            continue;
+        focusHidden |= focus && IsChild(each->Hwnd(), focus);
+        ShowWindow(each->Hwnd(), SW_HIDE);
+    }
+    // The keyboard goes on in the page shown, or on the tabs.
+    if (focusHidden) {
+        HWND first = active_ ? GetNextDlgTabItem(active_->Hwnd(), nullptr, FALSE) : nullptr;
+        SetFocus(first && IsChild(active_->Hwnd(), first) ? first : hwnd_);
     }
 }
 

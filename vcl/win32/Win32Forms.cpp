@@ -227,11 +227,27 @@ bool IsOurForm(HWND window)
     return window && dynamic_cast<Win32Form*>(Win32Window::FromHandle(window)) != nullptr;
 }
 
+// Ctrl+Tab and the like, which the dialog manager leaves to the control
+// holding the focus or one around it.
+bool DialogKey(const MSG& message, HWND root)
+{
+    if (message.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0)
+        return false;
+    if (message.wParam != VK_TAB && message.wParam != VK_NEXT && message.wParam != VK_PRIOR)
+        return false;
+    for (HWND window = message.hwnd; window && window != root; window = GetParent(window)) {
+        Win32Window* control = Win32Window::FromHandle(window);
+        if (control && control->DialogKey(message))
+            return true;
+    }
+    return false;
+}
+
 // Keyboard navigation inside our forms, then the usual dispatch.
 void Dispatch(MSG& message)
 {
     HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    if (IsOurForm(root) && IsDialogMessageW(root, &message))
+    if (IsOurForm(root) && (DialogKey(message, root) || IsDialogMessageW(root, &message)))
         return;
     TranslateMessage(&message);
     DispatchMessageW(&message);

@@ -60,6 +60,9 @@ public:
     // Sent by the parent's window procedure for this control.
     virtual void Command(WORD /*code*/) {}
     virtual bool Notify(const NMHDR& /*header*/, LRESULT& /*result*/) { return false; }
+    // A key for the dialog manager pressed inside this window (Ctrl+Tab);
+    // true when this window took it.
+    virtual bool DialogKey(const MSG& /*message*/) { return false; }
 
     // The form's font, or a DPI change: set it again and place the window
     // at the new scale.

@@ -1,0 +1,415 @@
+// The native controls hold what the class layer says they hold, and answer
+// the user's clicks and keys the way the layer expects.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ScriptedTables.h"
+#include "WindowProbes.h"
+#include "WindowTestSupport.h"
+#include "vcl/win32/Win32Window.h"
+
+namespace {
+
+HWND Native(const TControl& control)
+{
+    return win32::HandleOf(*control.Handle());
+}
+
+HWND Native(const TForm& form)
+{
+    return win32::HandleOf(*form.FormHandle());
+}
+
+// The lines of a native list box as 8-bit text.
+Lines NativeLines(HWND list)
+{
+    Lines lines;
+    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        std::string line(static_cast<size_t>(SendMessageA(list, LB_GETTEXTLEN, i, 0)) + 1, '\0');
+        line.resize(static_cast<size_t>(
+            SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()))));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::wstring NativeLineWide(HWND list, int row)
+{
+    std::wstring line(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, row, 0)) + 1, L'\0');
+    line.resize(static_cast<size_t>(
+        SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(line.data()))));
+    return line;
+}
+
+std::vector<std::string> NativeTabs(HWND tabs)
+{
+    std::vector<std::string> texts;
+    const LRESULT count = SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char text[64] = {};
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(tabs, TCM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// The captions of the pages whose tab the layer shows, in page order.
+std::vector<std::string> LayerTabs(const TForm1& form)
+{
+    std::vector<std::string> texts;
+    for (int page = 1; page <= 9; ++page) {
+        if (TabShown(form, page))
+            texts.push_back(Sheet(form, page).Caption);
+    }
+    return texts;
+}
+
+// The page windows on screen.
+std::vector<TTabSheet*> ShownPages(const TForm1& form)
+{
+    std::vector<TTabSheet*> shown;
+    for (int page = 1; page <= 9; ++page) {
+        if (IsWindowVisible(Native(Sheet(form, page))))
+            shown.push_back(&Sheet(form, page));
+    }
+    return shown;
+}
+
+std::string SelectedTab(HWND tabs)
+{
+    const LRESULT selected = SendMessageA(tabs, TCM_GETCURSEL, 0, 0);
+    const std::vector<std::string> texts = NativeTabs(tabs);
+    return selected >= 0 && static_cast<size_t>(selected) < texts.size()
+               ? texts[static_cast<size_t>(selected)]
+               : "(none)";
+}
+
+// A user's click in the middle of the tab.
+void ClickTab(HWND tabs, int tab)
+{
+    RECT rect{};
+    ASSERT_TRUE(SendMessageW(tabs, TCM_GETITEMRECT, tab, reinterpret_cast<LPARAM>(&rect)));
+    const LPARAM point = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    SendMessageW(tabs, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageW(tabs, WM_LBUTTONUP, 0, point);
+}
+
+TTabSheet* ActivePage(const TForm1& form)
+{
+    return form.PageControl1->ActivePage;
+}
+
+class NativeStateTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TForm1> MakeShownForm()
+    {
+        auto form = std::make_unique<TForm1>(tables.Fetcher());
+        form->Timer1->Enabled = false;
+        ShowAndSettle(*form);
+        return form;
+    }
+
+    ScriptedTables tables;
+};
+
+TEST_F(NativeStateTest, ListsAndTabsHoldWhatTheLayerHoldsThroughEveryRefresh)
+{
+    const std::vector<IfTableSnapshot> refreshes{
+        Table({{2, "eth0", 1000, 500}, {3, "eth1", 2000, 700}, {4, "wlan0", 3000, 900}}),
+        Table({{2, "eth0", 1500, 800}, {4, "wlan0", 3100, 950}}),
+        Table({{2, "eth0", 1600, 900}, {3, "eth1", 2500, 710}, {4, "wlan0", 3100, 950}}),
+        Table({}),
+        Table({{1, "lo", 10, 10}, {2, "eth0", 1, 2}, {3, "eth1", 3, 4}, {4, "a", 5, 6},
+               {5, "b", 7, 8}, {6, "c", 9, 10}, {7, "d", 11, 12}, {8, "e", 13, 14}}),
+    };
+    for (const IfTableSnapshot& table : refreshes)
+        tables.Queue(table);
+    const auto form = MakeShownForm();
+    for (size_t step = 0; step < refreshes.size(); ++step) {
+        if (step > 0)
+            form->Button1->Click();
+        Settle();
+        SCOPED_TRACE("refresh " + std::to_string(step + 1));
+        for (int page = 1; page <= 9; ++page)
+            EXPECT_EQ(NativeLines(Native(PageList(*form, page))), PageLines(*form, page)) << page;
+        EXPECT_EQ(NativeTabs(Native(*form->PageControl1)), LayerTabs(*form));
+        EXPECT_EQ(SelectedTab(Native(*form->PageControl1)), "All");
+        EXPECT_EQ(ShownPages(*form), std::vector<TTabSheet*>{form->TabSheet9});
+    }
+}
+
+TEST_F(NativeStateTest, LinesReachTheListAsTextOfTheSystemCodePage)
+{
+    // "Ethernet" with an e acute, as an 8-bit description is written in
+    // the code page of a Western system.
+    tables.Queue(Table({{2, "\xC9thernet", 1, 1}}));
+    const auto form = MakeShownForm();
+
+    HWND list = Native(PageList(*form, 1));
+    ASSERT_EQ(PageLines(*form, 1).at(1), "Descr = \xC9thernet");
+    const std::string line = PageLines(*form, 1).at(1);
+    std::wstring expected(line.size(), L'\0');
+    expected.resize(static_cast<size_t>(MultiByteToWideChar(
+        CP_ACP, 0, line.data(), static_cast<int>(line.size()), expected.data(),
+        static_cast<int>(expected.size()))));
+    EXPECT_EQ(NativeLineWide(list, 1), expected);
+}
+
+TEST_F(NativeStateTest, TabVisibleRemovesAndPutsBackTheTabInItsPlace)
+{
+    tables.Queue(Table({{2, "eth0", 1, 1}, {3, "eth1", 1, 1}, {4, "eth2", 1, 1}}));
+    const auto form = MakeShownForm();
+    HWND tabs = Native(*form->PageControl1);
+
+    struct Step {
+        int page;
+        bool visible;
+        std::vector<std::string> tabs;
+    };
+    const std::vector<Step> steps{
+        {2, false, {"Vantrel 1", "Vantrel 3", "All"}},
+        {2, false, {"Vantrel 1", "Vantrel 3", "All"}},
+        {1, false, {"Vantrel 3", "All"}},
+        {2, true, {"Vantrel 2", "Vantrel 3", "All"}},
+        {8, true, {"Vantrel 2", "Vantrel 3", "Vantrel 8", "All"}},
+        {1, true, {"Vantrel 1", "Vantrel 2", "Vantrel 3", "Vantrel 8", "All"}},
+    };
+    for (const Step& step : steps) {
+        Sheet(*form, step.page).TabVisible = step.visible;
+        EXPECT_EQ(NativeTabs(tabs), step.tabs)
+            << "page " << step.page << (step.visible ? " shown" : " hidden");
+        EXPECT_EQ(SelectedTab(tabs), "All");
+    }
+}
+
+TEST_F(NativeStateTest, AClickedTabShowsItsPageAndLosingItsTabShowsTheNext)
+{
+    tables.Queue(Table({{2, "eth0", 1, 1}, {3, "eth1", 1, 1}, {4, "eth2", 1, 1}}));
+    tables.Queue(Table({{2, "eth0", 2, 2}}));
+    const auto form = MakeShownForm();
+    HWND tabs = Native(*form->PageControl1);
+
+    ClickTab(tabs, 1);
+    Settle();
+    EXPECT_EQ(ActivePage(*form), form->TabSheet2);
+    EXPECT_EQ(SelectedTab(tabs), "Vantrel 2");
+    EXPECT_EQ(ShownPages(*form), std::vector<TTabSheet*>{form->TabSheet2});
+
+    // Pages 2 to 8 lose their tabs; the next page with a tab is "All".
+    form->Button1->Click();
+    Settle();
+    EXPECT_EQ(ActivePage(*form), form->TabSheet9);
+    EXPECT_EQ(SelectedTab(tabs), "All");
+    EXPECT_EQ(ShownPages(*form), std::vector<TTabSheet*>{form->TabSheet9});
+
+    ClickTab(tabs, 0);
+    Settle();
+    EXPECT_EQ(ActivePage(*form), form->TabSheet1);
+    EXPECT_EQ(ShownPages(*form), std::vector<TTabSheet*>{form->TabSheet1});
+}
+
+TEST_F(NativeStateTest, NativeClicksRunTheHandlers)
+{
+    tables.Queue(Table({{3, "eth1", 1, 1}, {2, "eth0", 1, 1}}));
+    const auto form = MakeShownForm();
+    ASSERT_EQ(tables.Reads(), 1u);
+
+    SendMessageW(Native(*form->Button1), BM_CLICK, 0, 0);
+    EXPECT_EQ(tables.Reads(), 2u);
+
+    SendMessageW(Native(*form->CheckBox1), BM_CLICK, 0, 0);
+    EXPECT_TRUE(form->CheckBox1->Checked);
+    ASSERT_EQ(tables.Reads(), 3u);
+    EXPECT_TRUE(tables.SortFlags().back());
+
+    SendMessageW(Native(*form->CheckBox1), BM_CLICK, 0, 0);
+    EXPECT_FALSE(form->CheckBox1->Checked);
+    ASSERT_EQ(tables.Reads(), 4u);
+    EXPECT_FALSE(tables.SortFlags().back());
+
+    SendMessageW(Native(*form->Button2), BM_CLICK, 0, 0);
+    Settle();
+    EXPECT_FALSE(form->Showing());
+    EXPECT_FALSE(IsWindowVisible(Native(*form)));
+}
+
+TEST_F(NativeStateTest, TheKeyboardMovesThroughTheControlsInTabOrder)
+{
+    tables.Queue(Table({{2, "eth0", 1, 1}}));
+    const auto form = MakeShownForm();
+    HWND window = Native(*form);
+
+    // The page control hands the focus on to the list of its shown page,
+    // as the dialog manager does with a control that holds controls.
+    const std::vector<HWND> order{Native(*form->Button1), Native(*form->ListBox),
+                                  Native(*form->Button2), Native(*form->CheckBox1),
+                                  Native(*form->Button3)};
+    std::vector<HWND> walked;
+    HWND at = order.front();
+    for (size_t i = 0; i < order.size(); ++i) {
+        walked.push_back(at);
+        at = GetNextDlgTabItem(window, at, FALSE);
+    }
+    EXPECT_EQ(walked, order);
+    EXPECT_EQ(at, order.front());
+}
+
+// Presses `key` with Ctrl, and Shift if asked, where the focus is.
+void PressWithCtrl(WPARAM key, bool shift)
+{
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    BYTE pressed[256];
+    std::copy(std::begin(keys), std::end(keys), std::begin(pressed));
+    pressed[VK_CONTROL] = 0x80;
+    pressed[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(pressed);
+    PostMessageW(GetFocus(), WM_KEYDOWN, key, 1);
+    Application->ProcessMessages();
+    SetKeyboardState(keys);
+}
+
+TEST_F(NativeStateTest, CtrlTabShowsThePagesInTurnAndTheFocusGoesAlong)
+{
+    tables.Queue(Table({{2, "eth0", 1, 1}, {3, "eth1", 1, 1}, {4, "eth2", 1, 1}}));
+    const auto form = MakeShownForm();
+    HWND tabs = Native(*form->PageControl1);
+    SetFocus(Native(*form->ListBox));
+    ASSERT_EQ(GetFocus(), Native(*form->ListBox));
+
+    struct Step {
+        WPARAM key;
+        bool shift;
+        int page;  // shown afterwards
+    };
+    const std::vector<Step> steps{
+        {VK_TAB, false, 1}, {VK_TAB, false, 2}, {VK_TAB, true, 1},  {VK_TAB, true, 9},
+        {VK_TAB, true, 3},  {VK_NEXT, false, 9}, {VK_PRIOR, false, 3},
+    };
+    for (const Step& step : steps) {
+        PressWithCtrl(step.key, step.shift);
+        SCOPED_TRACE("key " + std::to_string(step.key) + (step.shift ? " with Shift" : ""));
+        EXPECT_EQ(ActivePage(*form), &Sheet(*form, step.page));
+        EXPECT_EQ(SelectedTab(tabs), step.page == 9 ? "All" : "Vantrel " + std::to_string(step.page));
+        EXPECT_EQ(ShownPages(*form), std::vector<TTabSheet*>{&Sheet(*form, step.page)});
+        EXPECT_EQ(GetFocus(), Native(PageList(*form, step.page)));
+    }
+}
+
+TEST_F(NativeStateTest, ARefillRepaintsOnlyTheRowsThatChangedAndKeepsTheScrollPosition)
+{
+    tables.Queue(Table({{2, "eth0", 1, 1}}));
+    const auto form = MakeShownForm();
+    TListBox& list = *form->ListBox;
+    HWND native = Native(list);
+
+    Lines lines;
+    for (int i = 0; i < 60; ++i)
+        lines.push_back("line " + std::to_string(i));
+    Refill(list, lines);
+    SendMessageW(native, LB_SETTOPINDEX, 10, 0);
+    Settle();
+    // Marks that go with a row only while it is not replaced.
+    for (int i = 0; i < 60; ++i)
+        SendMessageW(native, LB_SETITEMDATA, i, i + 1);
+
+    lines[12] = "line twelve";
+    lines.push_back("line 60");
+    Refill(list, lines);
+
+    RECT updated{};
+    EXPECT_TRUE(GetUpdateRect(native, &updated, FALSE));
+    RECT row{};
+    SendMessageW(native, LB_GETITEMRECT, 12, reinterpret_cast<LPARAM>(&row));
+    EXPECT_EQ(std::vector<LONG>({updated.left, updated.top, updated.right, updated.bottom}),
+              std::vector<LONG>({row.left, row.top, row.right, row.bottom}))
+        << "only row 12 is on screen and changed";
+    EXPECT_EQ(SendMessageW(native, LB_GETTOPINDEX, 0, 0), 10);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(SendMessageW(native, LB_GETITEMDATA, i, 0), i == 12 ? 0 : i + 1) << i;
+    EXPECT_EQ(NativeLines(native), lines);
+
+    Settle();
+    Refill(list, lines);
+    EXPECT_FALSE(GetUpdateRect(native, nullptr, FALSE)) << "nothing changed, nothing to paint";
+}
+
+TEST_F(NativeStateTest, TheFailureMessageIsOwnedByTheFormAndCaptionedWithTheTitle)
+{
+    tables.Queue(Table({{2, "eth0", 1, 1}}));
+    tables.Queue(FailedRead());
+    const auto form = MakeShownForm();
+    HWND window = Native(*form);
+
+    HWND owner = nullptr;
+    bool formEnabled = true;
+    ModalAnswerer answerer([&] {
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND box, LPARAM data) -> BOOL {
+                char name[16] = {};
+                GetClassNameA(box, name, sizeof name);
+                if (std::string(name) == "#32770" && IsWindowVisible(box))
+                    *reinterpret_cast<HWND*>(data) = GetWindow(box, GW_OWNER);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&owner));
+        formEnabled = IsWindowEnabled(window) != FALSE;
+    });
+    form->Button1->Click();
+
+    ASSERT_EQ(answerer.seen().size(), 1u);
+    EXPECT_EQ(answerer.seen()[0].caption, "Vantrel -- brought to you by Osgrim");
+    EXPECT_EQ(answerer.seen()[0].text, "Sorry Your System Do Not Support...");
+    EXPECT_EQ(owner, window);
+    EXPECT_FALSE(formEnabled) << "the box is modal to its form";
+    EXPECT_TRUE(IsWindowEnabled(window));
+}
+
+TEST_F(NativeStateTest, AUserResizeMovesTheControlsAndStopsAtTheMinimumSize)
+{
+    tables.Queue(Table({{2, "eth0", 1, 1}}));
+    const auto form = MakeShownForm();
+    HWND window = Native(*form);
+    RECT outer{};
+    RECT client{};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    ASSERT_EQ(client.right, 572);
+    ASSERT_EQ(client.bottom, 354);
+    const int frameWidth = (outer.right - outer.left) - client.right;
+    const int frameHeight = (outer.bottom - outer.top) - client.bottom;
+
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + 100,
+                 outer.bottom - outer.top + 40, SWP_NOMOVE | SWP_NOZORDER);
+    Settle();
+    EXPECT_EQ(static_cast<int>(form->ClientWidth), 672);
+    EXPECT_EQ(static_cast<int>(form->ClientHeight), 394);
+    EXPECT_EQ(static_cast<int>(form->Button1->Left), 580);
+    EXPECT_EQ(static_cast<int>(form->PageControl1->Width), 559);
+    EXPECT_EQ(static_cast<int>(form->PageControl1->Height), 394);
+    RECT button{};
+    GetWindowRect(Native(*form->Button1), &button);
+    MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&button), 2);
+    EXPECT_EQ(button.left, 580);
+
+    // The form was designed 580 x 388 around 572 x 354 and may not go below
+    // 580 x 250: the client area keeps at least 572 x 216, whatever frame
+    // the system draws around it.
+    MINMAXINFO limits{};
+    SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, 572 + frameWidth);
+    EXPECT_EQ(limits.ptMinTrackSize.y, 216 + frameHeight);
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// The window tests' support on Win32: message boxes are found among the
+// thread's windows by a timer that also ticks inside their modal loops and
+// answered with their OK button; "on screen" is visible with nothing left
+// to paint.
+#include "WindowTestSupport.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "vcl/Forms.h"
+#include "vcl/win32/Win32Window.h"
+
+namespace {
+
+const UINT kAnswer = WM_APP + 1;  // wParam: the box to answer
+const UINT_PTR kLookTimer = 1;
+
+std::string ClassOf(HWND window)
+{
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string TextOf(HWND window)
+{
+    const int length = GetWindowTextLengthA(window);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(window, text.data(), length + 1)));
+    return text;
+}
+
+template <class Visit>
+void ForEachThreadWindow(Visit visit)
+{
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            (*reinterpret_cast<Visit*>(data))(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&visit));
+}
+
+// The message text of a message box: its text control, not its icon.
+std::string MessageOf(HWND box)
+{
+    std::string message;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM data) -> BOOL {
+            if (ClassOf(child) != "Static" || (GetWindowLongW(child, GWL_STYLE) & SS_ICON))
+                return TRUE;
+            std::string text = TextOf(child);
+            if (text.empty())
+                return TRUE;
+            *reinterpret_cast<std::string*>(data) = std::move(text);
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&message));
+    return message;
+}
+
+bool AFormIsShown()
+{
+    bool shown = false;
+    ForEachThreadWindow([&shown](HWND window) {
+        shown |= ClassOf(window) == "VantrelForm" && IsWindowVisible(window);
+    });
+    return shown;
+}
+
+const wchar_t* AnswererClass();
+
+}  // namespace
+
+struct ModalAnswerer::State {
+    explicit State(std::function<void()> whileOpen) : whileOpen(std::move(whileOpen))
+    {
+        window = CreateWindowExW(0, AnswererClass(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+        if (!window)
+            throw std::runtime_error("cannot make the answerer's window");
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetTimer(window, kLookTimer, 5, nullptr);
+    }
+    ~State()
+    {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        DestroyWindow(window);
+    }
+
+    // A message box of this thread that nobody answered yet.
+    void Look()
+    {
+        answered.erase(std::remove_if(answered.begin(), answered.end(),
+                                      [](HWND box) { return !IsWindow(box); }),
+                       answered.end());
+        ForEachThreadWindow([this](HWND window) {
+            if (ClassOf(window) != "#32770" || !IsWindowVisible(window) ||
+                std::count(answered.begin(), answered.end(), window))
+                return;
+            answered.push_back(window);
+            seen.push_back({TextOf(window), MessageOf(window), AFormIsShown()});
+            // Answered from the box's own loop, so that a box opened
+            // meanwhile is seen and answered too.
+            PostMessageW(this->window, kAnswer, reinterpret_cast<WPARAM>(window), 0);
+        });
+    }
+
+    void Answer(HWND box)
+    {
+        if (whileOpen)
+            whileOpen();
+        if (!IsWindow(box))
+            return;
+        if (HWND ok = GetDlgItem(box, IDOK))
+            SendMessageW(ok, BM_CLICK, 0, 0);
+        else
+            SendMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+
+    std::function<void()> whileOpen;
+    std::vector<HWND> answered;
+    std::vector<Seen> seen;
+    HWND window = nullptr;
+};
+
+namespace {
+
+LRESULT CALLBACK AnswererProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* state = reinterpret_cast<ModalAnswerer::State*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (state && message == WM_TIMER && wParam == kLookTimer) {
+        state->Look();
+        return 0;
+    }
+    if (state && message == kAnswer) {
+        state->Answer(reinterpret_cast<HWND>(wParam));
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+const wchar_t* AnswererClass()
+{
+    static const bool registered = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = AnswererProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"VantrelTestAnswerer";
+        return RegisterClassExW(&windowClass) != 0;
+    }();
+    if (!registered)
+        throw std::runtime_error("cannot register the answerer's window class");
+    return L"VantrelTestAnswerer";
+}
+
+// Whether the window or a window inside it still has something to paint.
+bool PaintPending(HWND window)
+{
+    if (GetUpdateRect(window, nullptr, FALSE))
+        return true;
+    bool pending = false;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) -> BOOL {
+            if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) {
+                *reinterpret_cast<bool*>(data) = true;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&pending));
+    return pending;
+}
+
+}  // namespace
+
+ModalAnswerer::ModalAnswerer(std::function<void()> whileOpen)
+    : state_(std::make_unique<State>(std::move(whileOpen)))
+{
+}
+
+ModalAnswerer::~ModalAnswerer() = default;
+
+const std::vector<ModalAnswerer::Seen>& ModalAnswerer::seen() const
+{
+    return state_->seen;
+}
+
+void Settle()
+{
+    // Twice: what the first round delivers may post more (a layout, then
+    // its paint).
+    for (int round = 0; round < 2; ++round) {
+        Application->ProcessMessages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        Application->ProcessMessages();
+    }
+}
+
+void ShowAndSettle(TForm& form)
+{
+    form.Show();
+    HWND window = win32::HandleOf(*form.FormHandle());
+    if (!WaitUntil([window] { return IsWindowVisible(window) && !PaintPending(window); }, 5000))
+        throw std::runtime_error("the form was never shown and painted");
+    Settle();
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(std::max(timeoutMs, 0));
+    for (;;) {
+        Application->ProcessMessages();
+        if (done())
+            return true;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(end - now, 10)),
+                                  QS_ALLINPUT);
+    }
+}
