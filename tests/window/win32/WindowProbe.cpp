@@ -1,0 +1,158 @@
+// Looks at the running program's window from outside, as another program
+// on the same desktop would:
+//
+//   window_probe lines CAPTION   the lines of the list on the shown page,
+//                                once the window is there and filled
+//   window_probe button CAPTION TEXT
+//                                the screen point in the middle of a button
+//
+// Lines are read with the wide LB_GETTEXT and printed as UTF-8. Exit code
+// 0 on success, 1 when the window or control is not found in time, 2 on
+// wrong use.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const DWORD kWaitMs = 30000;
+
+std::wstring Wide(const char* text)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
+    wide.resize(wide.size() - 1);
+    return wide;
+}
+
+std::string Utf8(const std::wstring& wide)
+{
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(),
+                        length, nullptr, nullptr);
+    return text;
+}
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+std::wstring TextOf(HWND window)
+{
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+// The first visible child window for which `match` holds.
+template <class Match>
+HWND FindChild(HWND parent, Match match)
+{
+    struct Search {
+        Match& match;
+        HWND found;
+    } search{match, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto& search = *reinterpret_cast<Search*>(data);
+            if (!IsWindowVisible(child) || !search.match(child))
+                return TRUE;
+            search.found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Polls for `find` until it gives a window or the wait is over.
+template <class Find>
+HWND WaitFor(Find find)
+{
+    const ULONGLONG end = GetTickCount64() + kWaitMs;
+    for (;;) {
+        if (HWND window = find())
+            return window;
+        if (GetTickCount64() >= end)
+            return nullptr;
+        Sleep(50);
+    }
+}
+
+HWND Form(const std::wstring& caption)
+{
+    return WaitFor([&caption] {
+        HWND form = FindWindowW(nullptr, caption.c_str());
+        return form && IsWindowVisible(form) ? form : nullptr;
+    });
+}
+
+int Lines(const std::wstring& caption)
+{
+    HWND form = Form(caption);
+    if (!form) {
+        std::fprintf(stderr, "no window '%s'\n", Utf8(caption).c_str());
+        return 1;
+    }
+    HWND list = WaitFor([form]() -> HWND {
+        HWND list = FindChild(form, [](HWND child) { return ClassOf(child) == L"ListBox"; });
+        return list && SendMessageW(list, LB_GETCOUNT, 0, 0) > 0 ? list : nullptr;
+    });
+    if (!list) {
+        std::fprintf(stderr, "no filled list on the window's shown page\n");
+        return 1;
+    }
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, i, 0);
+        if (length < 0)
+            return 1;
+        std::wstring line(static_cast<size_t>(length) + 1, L'\0');
+        line.resize(static_cast<size_t>(
+            SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()))));
+        std::printf("%s\n", Utf8(line).c_str());
+    }
+    return 0;
+}
+
+int Button(const std::wstring& caption, const std::wstring& text)
+{
+    HWND form = Form(caption);
+    HWND button = form ? FindChild(form, [&text](HWND child) {
+        return ClassOf(child) == L"Button" && TextOf(child) == text;
+    })
+                       : nullptr;
+    if (!button) {
+        std::fprintf(stderr, "no button '%s' on a window '%s'\n", Utf8(text).c_str(),
+                     Utf8(caption).c_str());
+        return 1;
+    }
+    RECT rect{};
+    GetWindowRect(button, &rect);
+    std::printf("%ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "lines") == 0)
+        return Lines(Wide(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "button") == 0)
+        return Button(Wide(argv[2]), Wide(argv[3]));
+    std::fprintf(stderr, "usage: window_probe lines CAPTION | button CAPTION TEXT\n");
+    return 2;
+}

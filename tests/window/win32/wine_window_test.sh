@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The real vantrel.exe under Wine on an X server of its own: its window
+# appears with its caption and the "All" list filled (read from outside by
+# window_probe.exe), and a mouse click on "Close" ends it with exit code 0.
+#
+#   wine_window_test.sh vantrel.exe window_probe.exe PREFIX_DIR
+#
+# PREFIX_DIR is this test's own Wine prefix, made on first use. Set
+# VANTREL_SCREENSHOT=file.png to keep a picture of the screen (python3).
+set -euo pipefail
+
+program=${1:?usage: wine_window_test.sh vantrel.exe window_probe.exe PREFIX_DIR}
+probe=${2:?usage: wine_window_test.sh vantrel.exe window_probe.exe PREFIX_DIR}
+prefix=${3:?usage: wine_window_test.sh vantrel.exe window_probe.exe PREFIX_DIR}
+title='Vantrel -- brought to you by Osgrim'
+WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver64
+
+for tool in Xvfb xdotool "$WINE" "$WINESERVER"; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh windows test)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    # Only this prefix's wineserver, which this test started.
+    WINEPREFIX=$prefix "$WINESERVER" -k 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- vantrel's output:" >&2
+    tr -d '\r' <"$work/vantrel.log" >&2 || true
+    exit 1
+}
+
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not report a display"
+export DISPLAY=":$(cat "$work/display")" WINEPREFIX=$prefix WINEDEBUG=-all
+
+if [ ! -e "$prefix/.vantrel-window-test" ]; then
+    # About 10 s once. No Mono or Gecko: nothing here needs them.
+    WINEDLLOVERRIDES="mscoree,mshtml=" "$WINE" wineboot.exe -i >/dev/null 2>&1 ||
+        fail "could not make the Wine prefix $prefix"
+    # There is no window manager on this X server: windows that wait for
+    # one to withdraw them would hang 2 s each time they are hidden.
+    "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
+        fail "could not configure the Wine prefix"
+    touch "$prefix/.vantrel-window-test"
+fi
+
+"$WINE" "$program" >"$work/vantrel.log" 2>&1 &
+app_pid=$!
+
+window=$(timeout 40 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) ||
+    fail "no window named '$title' appeared"
+[ -n "$window" ] || fail "no window named '$title' appeared"
+
+"$WINE" "$probe" lines "$title" 2>"$work/probe.log" | tr -d '\r' >"$work/lines" ||
+    { cat "$work/probe.log" >&2; fail "the probe could not read the window's list"; }
+count=$(wc -l <"$work/lines")
+# Six lines per interface, then five for the maxima over all of them.
+[ "$count" -ge 11 ] && [ $(((count - 5) % 6)) -eq 0 ] ||
+    { cat "$work/lines" >&2; fail "the \"All\" list holds $count lines, not 6 per interface and 5 more"; }
+head -n 1 "$work/lines" | grep -q '^Descr = .' || fail "the list does not start with an interface: $(head -n 1 "$work/lines")"
+[ "$(tail -n 5 "$work/lines" | head -n 1)" = "Descr = Maximum data of all net interfaces" ] ||
+    { cat "$work/lines" >&2; fail "the list does not close with the maxima"; }
+grep -q '^InOctetsPerSec = [0-9][0-9]*$' "$work/lines" || fail "no figure on the list"
+
+# A few timer ticks go by; the program must still be there.
+sleep 2.5
+kill -0 "$app_pid" 2>/dev/null || fail "vantrel ended on its own"
+
+if [ -n "${VANTREL_SCREENSHOT:-}" ]; then
+    python3 "$(dirname "$0")/../../../scripts/x11-screenshot.py" "$VANTREL_SCREENSHOT" ||
+        echo "note: no screenshot taken" >&2
+fi
+
+# A real click in the middle of "Close", where the window shows it.
+point=$("$WINE" "$probe" button "$title" Close 2>"$work/probe.log" | tr -d '\r') ||
+    { cat "$work/probe.log" >&2; fail "the probe found no Close button"; }
+# shellcheck disable=SC2086
+xdotool mousemove $point click 1
+if ! timeout 15 tail --pid="$app_pid" -f /dev/null; then
+    fail "vantrel did not end after Close was clicked"
+fi
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "vantrel ended with exit code $status"
+echo "PASS: window '$title' with $count lines on \"All\", closed by a click with exit code 0"
