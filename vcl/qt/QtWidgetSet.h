@@ -110,7 +110,7 @@ public:
 // The widget a form's handle is made on: a top-level window.
 class QtFormWindow : public QtOwnedWidget<QWidget, TForm> {
 public:
-    QtFormWindow(TForm& owner) : QtOwnedWidget(owner, nullptr) {}
+    explicit QtFormWindow(TForm& owner) : QtOwnedWidget(owner, nullptr) {}
 
     // Set while this form's closing is to end Run.
     bool endsRun = false;
