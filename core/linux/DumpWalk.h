@@ -84,6 +84,15 @@ DumpStatus WalkDumpChunk(const uint8_t* data, size_t len, uint32_t seq, uint32_t
     return {};
 }
 
+// libmnl's attribute accessors, inline: a link message has some fifty
+// attributes, and calls into the shared library for each cost more than the
+// checks themselves.
+inline uint16_t AttrType(const nlattr* attr) { return attr->nla_type & NLA_TYPE_MASK; }
+inline const uint8_t* AttrPayload(const nlattr* attr) {
+    return reinterpret_cast<const uint8_t*>(attr) + MNL_ATTR_HDRLEN;
+}
+inline size_t AttrPayloadLen(const nlattr* attr) { return attr->nla_len - MNL_ATTR_HDRLEN; }
+
 // Calls onAttr(attr) -> errno for each attribute in [payload, payload+len).
 // Anything left over that is not a whole attribute is a bad message: libmnl's
 // own walk would silently stop there and yield a row with fields missing.
@@ -92,10 +101,13 @@ int ForEachAttribute(const void* payload, size_t len, OnAttr onAttr) {
     if (len > 0xFFFFFFu) return EBADMSG;  // a message is far smaller; keeps int math safe
     int rest = static_cast<int>(len);
     const auto* attr = static_cast<const nlattr*>(payload);
-    while (mnl_attr_ok(attr, rest)) {
+    // The checks of mnl_attr_ok.
+    while (rest >= static_cast<int>(sizeof(nlattr)) && attr->nla_len >= sizeof(nlattr) &&
+           static_cast<int>(attr->nla_len) <= rest) {
         if (const int error = onAttr(attr)) return error;
-        rest -= static_cast<int>(MNL_ALIGN(static_cast<unsigned>(attr->nla_len)));
-        attr = mnl_attr_next(attr);
+        const unsigned step = MNL_ALIGN(static_cast<unsigned>(attr->nla_len));
+        rest -= static_cast<int>(step);
+        attr = reinterpret_cast<const nlattr*>(reinterpret_cast<const uint8_t*>(attr) + step);
     }
     // A last attribute without its trailing padding leaves rest slightly negative.
     return rest > 0 ? EBADMSG : 0;

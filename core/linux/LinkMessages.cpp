@@ -54,16 +54,18 @@ struct LinkAttributes {
     const uint8_t* address = nullptr;
     size_t addressLen = 0;
     uint32_t mtu = 0;
+    uint32_t carrierChanges = 0;
     uint8_t operState = IF_OPER_UNKNOWN;
+    bool queueless = false;
     bool wireless = false;
     bool haveStats64 = false;
     Counters stats;
 };
 
 int ReadAttribute(const nlattr* attr, LinkAttributes& link) {
-    const auto* payload = static_cast<const uint8_t*>(mnl_attr_get_payload(attr));
-    const size_t len = mnl_attr_get_payload_len(attr);
-    switch (mnl_attr_get_type(attr)) {
+    const uint8_t* payload = AttrPayload(attr);
+    const size_t len = AttrPayloadLen(attr);
+    switch (AttrType(attr)) {
     case IFLA_IFNAME:
         // A name without its terminating zero still counts: all its bytes.
         if (mnl_attr_validate(attr, MNL_TYPE_STRING) < 0) return EBADMSG;
@@ -83,6 +85,19 @@ int ReadAttribute(const nlattr* attr, LinkAttributes& link) {
         if (mnl_attr_validate(attr, MNL_TYPE_U8) < 0) return EBADMSG;
         link.operState = mnl_attr_get_u8(attr);
         break;
+    // These two only spare work; a malformed one is passed over, as it was
+    // before they were read.
+    case IFLA_CARRIER_CHANGES:
+        if (len == sizeof(uint32_t)) link.carrierChanges = mnl_attr_get_u32(attr);
+        break;
+    case IFLA_QDISC: {
+        const size_t idLen = strnlen(reinterpret_cast<const char*>(payload), len);
+        const auto is = [&](const char* id) {
+            return idLen < len && idLen == std::strlen(id) && std::memcmp(payload, id, idLen) == 0;
+        };
+        link.queueless = is("noqueue") || is("noop");
+        break;
+    }
     case IFLA_WIRELESS:
         link.wireless = true;
         break;
@@ -114,21 +129,21 @@ void LinkDump::Restart() {
     interrupted = false;
 }
 
-void LinkDump::Add(const MIB_IFROW& row) {
+void LinkDump::Add(const MIB_IFROW& row, const LinkState& state) {
     if (total_ != UINT32_MAX) ++total_;
     if (room_ == 0) return;
     if (!byIndex_) {
-        if (kept_ < room_) rows_[kept_++] = row;
+        if (kept_ < room_) rows_[kept_++] = Kept{row, state};
         return;
     }
     // Insert after every kept row with a smaller or equal index; a full
     // table drops its largest row.
     uint32_t position = kept_;
-    while (position > 0 && rows_[position - 1].dwIndex > row.dwIndex) --position;
+    while (position > 0 && rows_[position - 1].row.dwIndex > row.dwIndex) --position;
     if (position >= room_) return;
     const uint32_t last = kept_ < room_ ? kept_ : room_ - 1;
     for (uint32_t i = last; i > position; --i) rows_[i] = rows_[i - 1];
-    rows_[position] = row;
+    rows_[position] = Kept{row, state};
     if (kept_ < room_) ++kept_;
 }
 
@@ -164,6 +179,11 @@ uint32_t OperStatus(uint32_t ifFlags, uint8_t operState) {
 }
 
 int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row) {
+    LinkState state;
+    return LinkMessageToRow(nlh, row, state);
+}
+
+int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row, LinkState& state) {
     const size_t payloadLen = mnl_nlmsg_get_payload_len(nlh);
     constexpr size_t kHeaderLen = MNL_ALIGN(sizeof(ifinfomsg));
     if (payloadLen < sizeof(ifinfomsg)) return EBADMSG;
@@ -178,6 +198,7 @@ int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row) {
         if (error) return error;
     }
 
+    state = LinkState{ifi.ifi_flags, link.carrierChanges, ifi.ifi_type, link.operState, link.queueless};
     row = MIB_IFROW{};
     row.dwIndex = static_cast<uint32_t>(ifi.ifi_index);
     row.dwType = IanaIfType(ifi.ifi_type, link.wireless);
@@ -217,8 +238,9 @@ DumpStatus ParseLinkDumpChunk(const uint8_t* data, size_t len, uint32_t seq, uin
     return WalkDumpChunk(data, len, seq, portid, RTM_NEWLINK, out.interrupted,
                          [&out](const nlmsghdr* nlh) {
                              MIB_IFROW row;
-                             const int error = LinkMessageToRow(nlh, row);
-                             if (error == 0) out.Add(row);
+                             LinkState state;
+                             const int error = LinkMessageToRow(nlh, row, state);
+                             if (error == 0) out.Add(row, state);
                              return error;
                          });
 }

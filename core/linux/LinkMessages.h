@@ -13,6 +13,24 @@
 
 namespace vantrel::rtnl {
 
+// What a row does not show of a link but tells whether its ethtool and
+// wireless answers may have changed since an earlier dump.
+struct LinkState {
+    uint32_t flags = 0;           // ifi_flags, IFF_LOWER_UP being the carrier
+    uint32_t carrierChanges = 0;  // IFLA_CARRIER_CHANGES: counts flaps between two dumps
+    uint16_t type = 0;            // ARPHRD_*
+    uint8_t operState = 0;        // IFLA_OPERSTATE
+    // The root qdisc is noqueue or noop, which never hold a packet: its
+    // backlog is 0 without asking.
+    bool queueless = false;
+
+    bool operator==(const LinkState& o) const {
+        return flags == o.flags && carrierChanges == o.carrierChanges && type == o.type &&
+               operState == o.operState && queueless == o.queueless;
+    }
+    bool operator!=(const LinkState& o) const { return !(*this == o); }
+};
+
 // The rows one link dump keeps. The system may have hundreds of interfaces
 // but only `room` rows (at most eight) are ever returned, so the rows are
 // chosen while streaming instead of storing every 860-byte row: in dump order
@@ -23,14 +41,15 @@ public:
     LinkDump(uint32_t room, bool byIndex);
 
     void Restart();  // forget everything before a repeated dump
-    void Add(const MIB_IFROW& row);
+    void Add(const MIB_IFROW& row, const LinkState& state = {});
 
     uint32_t room() const { return room_; }
     bool byIndex() const { return byIndex_; }
     uint32_t total() const { return total_; }  // saturates at 2^32-1
     uint32_t kept() const { return kept_; }
-    MIB_IFROW& row(uint32_t position) { return rows_[position]; }
-    const MIB_IFROW& row(uint32_t position) const { return rows_[position]; }
+    MIB_IFROW& row(uint32_t position) { return rows_[position].row; }
+    const MIB_IFROW& row(uint32_t position) const { return rows_[position].row; }
+    const LinkState& state(uint32_t position) const { return rows_[position].state; }
 
     bool interrupted = false;  // some message carried NLM_F_DUMP_INTR
 
@@ -39,7 +58,11 @@ private:
     bool byIndex_;
     uint32_t total_ = 0;
     uint32_t kept_ = 0;
-    std::array<MIB_IFROW, kIfTableCapacity> rows_;
+    struct Kept {
+        MIB_IFROW row;
+        LinkState state;
+    };
+    std::array<Kept, kIfTableCapacity> rows_;
 };
 
 // Feeds one received chunk (one or more netlink messages) of an RTM_GETLINK
@@ -55,6 +78,7 @@ DumpStatus ParseLinkDumpChunk(const uint8_t* data, size_t len, uint32_t seq, uin
 // dwLastChange at 0: they come from the ethtool ioctl, the qdisc dump and the
 // memory of earlier reads.
 int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row);
+int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row, LinkState& state);
 
 // IANA ifType of an ARPHRD_* link type.
 uint32_t IanaIfType(uint16_t arphrdType, bool wireless);

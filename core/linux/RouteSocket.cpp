@@ -3,11 +3,15 @@
 #include "DumpLoop.h"
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
+#include <fcntl.h>
 #include <libmnl/libmnl.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vantrel::rtnl {
 namespace {
@@ -20,27 +24,70 @@ int LastErrno() { return errno != 0 ? errno : EIO; }
 
 }  // namespace
 
-RouteSocket::~RouteSocket() {
-    if (socket_ != nullptr) mnl_socket_close(socket_);
+int MoveAboveLowNumbers(int fd) {
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, kKeptDescriptorFloor);
+    if (moved < 0) return -1;
+    close(fd);
+    return moved;
 }
 
-int RouteSocket::Open() {
-    errno = 0;
-    socket_ = mnl_socket_open2(NETLINK_ROUTE, SOCK_CLOEXEC);
-    if (socket_ == nullptr) return LastErrno();
-    timeval timeout{kReceiveTimeoutSeconds, 0};
-    if (setsockopt(mnl_socket_get_fd(socket_), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) < 0) {
-        return LastErrno();
+FileIdentity IdentityOf(int fd) {
+    struct stat st{};
+    if (fd < 0 || fstat(fd, &st) != 0) return {};
+    return {st.st_dev, st.st_ino};
+}
+
+RouteSocket::~RouteSocket() { Close(); }
+
+void RouteSocket::Close() {
+    if (fd_ >= 0 && IdentityOf(fd_) == identity_) close(fd_);
+    Abandon();
+}
+
+void RouteSocket::Abandon() {
+    fd_ = -1;
+    moved_ = false;
+    identity_ = {};
+}
+
+int RouteSocket::Open(bool moveHigh) {
+    Close();
+    int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+    if (fd < 0) return LastErrno();
+    bool moved = false;
+    if (moveHigh) {
+        const int high = MoveAboveLowNumbers(fd);
+        if (high >= 0) {
+            fd = high;
+            moved = true;
+        }
     }
-    if (mnl_socket_bind(socket_, 0, MNL_SOCKET_AUTOPID) < 0) return LastErrno();
-    portid_ = mnl_socket_get_portid(socket_);
+    const timeval timeout{kReceiveTimeoutSeconds, 0};
+    sockaddr_nl local{};
+    local.nl_family = AF_NETLINK;  // nl_pid 0: the kernel picks the port id
+    socklen_t localLen = sizeof local;
+    if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) < 0 ||
+        bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) < 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) < 0) {
+        const int error = LastErrno();
+        close(fd);
+        return error;
+    }
+    if (localLen != sizeof local || local.nl_family != AF_NETLINK) {
+        close(fd);
+        return EINVAL;
+    }
+    fd_ = fd;
+    moved_ = moved;
+    identity_ = IdentityOf(fd);
+    portid_ = local.nl_pid;
     seq_ = static_cast<uint32_t>(time(nullptr));
     return 0;
 }
 
 template <typename DumpT, typename Parse>
 int RouteSocket::Dump(uint16_t type, DumpT& dump, Parse parse) {
-    if (socket_ == nullptr) return EBADF;
+    if (fd_ < 0) return EBADF;
     auto send = [this, type](uint32_t seq) {
         // Both requests carry a zeroed family header (ifinfomsg / tcmsg):
         // AF_UNSPEC, every interface.
@@ -50,14 +97,29 @@ int RouteSocket::Dump(uint16_t type, DumpT& dump, Parse parse) {
         nlh->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
         nlh->nlmsg_seq = seq;
         mnl_nlmsg_put_extra_header(nlh, type == RTM_GETLINK ? sizeof(ifinfomsg) : sizeof(tcmsg));
+        sockaddr_nl kernel{};
+        kernel.nl_family = AF_NETLINK;
         errno = 0;
-        return mnl_socket_sendto(socket_, nlh, nlh->nlmsg_len) < 0 ? LastErrno() : 0;
+        const ssize_t sent = sendto(fd_, nlh, nlh->nlmsg_len, 0, reinterpret_cast<const sockaddr*>(&kernel),
+                                    sizeof kernel);
+        return sent < 0 ? LastErrno() : 0;
     };
     auto receive = [this](uint8_t* buffer, size_t capacity) -> ssize_t {
+        sockaddr_nl from{};
+        iovec iov{buffer, capacity};
+        msghdr msg{};
+        msg.msg_name = &from;
+        msg.msg_namelen = sizeof from;
+        msg.msg_iov = &iov;
+        msg.msg_iovlen = 1;
         errno = 0;
-        const ssize_t received = mnl_socket_recvfrom(socket_, buffer, capacity);
-        // A timeout gives EAGAIN, a cut reply ENOSPC (from libmnl).
-        return received < 0 ? -LastErrno() : received;
+        const ssize_t received = recvmsg(fd_, &msg, 0);
+        // A timeout gives EAGAIN; a cut reply ENOSPC and a sender that is no
+        // netlink address EINVAL, as libmnl's receive reports them.
+        if (received < 0) return -LastErrno();
+        if (msg.msg_flags & MSG_TRUNC) return -ENOSPC;
+        if (msg.msg_namelen != sizeof from) return -EINVAL;
+        return received;
     };
     return RunDump(dump, parse, seq_, portid_, send, receive);
 }

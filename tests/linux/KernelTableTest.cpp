@@ -21,11 +21,15 @@
 #include <arpa/inet.h>
 #include <linux/if_packet.h>
 #include <net/ethernet.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "IfTableSnapshot.h"
 #include "LastChangeTable.h"
+#include "RouteSocket.h"
+#include "SourceState.h"
 
 namespace {
 
@@ -449,6 +453,152 @@ TEST_F(KernelTable, RootQueueBacklog) {
     SendFrames(va.dwIndex, vbMac, {1000, 1000, 1000, 1000});
     EXPECT_EQ(WaitForRow("va", [](const MIB_IFROW& r) { return r.dwOutQLen == 3; }).dwOutQLen, 3u);
     EXPECT_EQ(RowOf("vb").dwOutQLen, 0u);
+}
+
+// ---- what the source keeps between reads ----
+
+// Waits until `ip` shows each named link in its state ("UP", "DOWN",
+// "LOWERLAYERDOWN"), so that the next read sees the settled state only.
+::testing::AssertionResult WaitForIpState(const std::vector<std::pair<std::string, std::string>>& links) {
+    for (int i = 0; i < 200; ++i) {
+        bool settled = true;
+        for (const auto& [name, state] : links) {
+            settled = settled && Capture("ip -o link show dev " + name).find(" state " + state + " ") != std::string::npos;
+        }
+        if (settled) return ::testing::AssertionSuccess();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ::testing::AssertionFailure() << "links did not settle";
+}
+
+uint64_t InterfacesAsked() { return vantrel::rtnl::CurrentSourceState().interfacesAsked; }
+
+// Speed and wireless type are asked again exactly for the links whose state,
+// index or name changed, and the kept answers give the same rows.
+TEST_F(KernelTable, LinksAskedAgainOnlyWhenTheyChange) {
+    AddVethPair("va", "vb");
+    ASSERT_TRUE(Shell("ip link set dev va up"));
+    ASSERT_TRUE(Shell("ip link set dev vb up"));
+    ASSERT_TRUE(WaitForIpState({{"va", "UP"}, {"vb", "UP"}}));
+    struct Step {
+        const char* what;
+        const char* command;
+        const char *va, *vb;  // settled states
+        uint64_t asked;
+    };
+    const Step steps[] = {
+        {"first read in this namespace", nullptr, "UP", "UP", 3},
+        {"nothing changed", nullptr, "UP", "UP", 0},
+        {"MTU changed", "ip link set dev va mtu 1400", "UP", "UP", 0},
+        {"peer down: va loses its carrier", "ip link set dev vb down", "LOWERLAYERDOWN", "DOWN", 2},
+        {"peer up again", "ip link set dev vb up", "UP", "UP", 2},
+        {"va renamed while down and up again",
+         "ip link set dev va down && ip link set dev va name vc && ip link set dev vc up", "UP", "UP", 2},
+        {"nothing changed after all that", nullptr, "UP", "UP", 0},
+    };
+    std::string va = "va";
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.command) {
+            ASSERT_TRUE(Shell(step.command));
+        }
+        if (step.command && std::strstr(step.command, "name vc")) va = "vc";
+        ASSERT_TRUE(WaitForIpState({{va, step.va}, {"vb", step.vb}}));
+        const uint64_t before = InterfacesAsked();
+        const Read read = ReadTable(true);
+        ASSERT_EQ(read.status, 0u);
+        EXPECT_EQ(InterfacesAsked() - before, step.asked);
+        for (uint32_t i = 0; i < read.table.dwNumEntries; ++i) {
+            const MIB_IFROW& row = read.table.table[i];
+            SCOPED_TRACE(Name(row));
+            EXPECT_EQ(row.dwSpeed, Name(row) == "lo" ? 0u : 4294967295u);
+            EXPECT_EQ(row.dwType, Name(row) == "lo" ? 24u : 6u);
+        }
+    }
+}
+
+// A kept socket closed behind the source's back, or whose number now holds
+// another file, is replaced without a failed read, and the other file is
+// left alone.
+TEST_F(KernelTable, KeptSocketsReplacedWhenTheirNumbersAreLost) {
+    for (const bool reused : {false, true}) {
+        SCOPED_TRACE(reused ? "numbers reused for another file" : "numbers closed");
+        ASSERT_TRUE(Shell("ip link add va type veth peer name vb"));
+        ASSERT_TRUE(Shell("ip link set dev va up"));
+        ASSERT_TRUE(WaitForIpState({{"va", "LOWERLAYERDOWN"}}));
+        ASSERT_EQ(ReadTable(true).status, 0u);
+        const vantrel::rtnl::SourceState kept = vantrel::rtnl::CurrentSourceState();
+        ASSERT_GE(kept.routeFd, 0);
+        ASSERT_GE(kept.queryFd, 0);
+        for (const int fd : {kept.routeFd, kept.queryFd}) {
+            ASSERT_EQ(close(fd), 0);
+            if (reused) {
+                const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+                ASSERT_GE(devNull, 0);
+                ASSERT_EQ(dup2(devNull, fd), fd);
+                close(devNull);
+            }
+        }
+        // A carrier change, so va's speed is asked on the query socket too.
+        ASSERT_TRUE(Shell("ip link set dev vb up"));
+        ASSERT_TRUE(WaitForIpState({{"va", "UP"}}));
+        const uint64_t before = InterfacesAsked();
+        const MIB_IFROW va = RowOf("va");
+        EXPECT_EQ(va.dwOperStatus, 5u);
+        EXPECT_EQ(va.dwSpeed, 4294967295u);
+        EXPECT_EQ(InterfacesAsked() - before, 2u);
+        const vantrel::rtnl::SourceState now = vantrel::rtnl::CurrentSourceState();
+        EXPECT_GE(now.routeFd, 0);
+        EXPECT_GE(now.queryFd, 0);
+        if (reused) {
+            for (const int fd : {kept.routeFd, kept.queryFd}) {
+                EXPECT_NE(fcntl(fd, F_GETFD), -1) << "the source closed a file not its own";
+                EXPECT_NE(now.routeFd, fd);
+                EXPECT_NE(now.queryFd, fd);
+                close(fd);
+            }
+        }
+        ASSERT_TRUE(Shell("ip link del va"));
+    }
+}
+
+// The socket belongs to the namespace it was opened in: a thread that moved
+// to another one reads that one's table.
+TEST_F(KernelTable, ReadsFollowTheThreadIntoAnotherNamespace) {
+    AddVethPair("va", "vb");
+    const Read first = ReadTable(true);
+    ASSERT_EQ(first.status, 0u);
+    EXPECT_EQ(first.table.dwNumEntries, 3u);
+    ASSERT_EQ(unshare(CLONE_NEWNET), 0) << std::strerror(errno);
+    const Read second = ReadTable(true);
+    ASSERT_EQ(second.status, 0u);
+    ASSERT_EQ(second.table.dwNumEntries, 1u);
+    EXPECT_EQ(Name(second.table.table[0]), "lo");
+}
+
+// A forked child reads on a socket of its own: replies on a shared one would
+// reach whichever process reads first. The parent's stays open and in use.
+TEST_F(KernelTable, ForkedChildOpensItsOwnSocket) {
+    ASSERT_EQ(ReadTable(true).status, 0u);
+    const int parentFd = vantrel::rtnl::CurrentSourceState().routeFd;
+    ASSERT_GE(parentFd, 0);
+    const vantrel::rtnl::FileIdentity parentSocket = vantrel::rtnl::IdentityOf(parentFd);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0) << std::strerror(errno);
+    if (child == 0) {
+        uint32_t size = sizeof(MIB_IFTABLE);
+        MIB_IFTABLE table{};
+        const bool read = GetIfTable(&table, &size, true) == 0 && table.dwNumEntries == 1;
+        const int fd = vantrel::rtnl::CurrentSourceState().routeFd;
+        const bool own = fd >= 0 && !(vantrel::rtnl::IdentityOf(fd) == parentSocket);
+        _exit(read && own ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    ASSERT_EQ(ReadTable(true).status, 0u);
+    EXPECT_EQ(vantrel::rtnl::CurrentSourceState().routeFd, parentFd);
+    EXPECT_TRUE(vantrel::rtnl::IdentityOf(parentFd) == parentSocket);
 }
 
 }  // namespace

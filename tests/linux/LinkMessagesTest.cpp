@@ -550,3 +550,74 @@ TEST(LinkMapping, MissingOperStateCountsAsUnknown) {
 
 }  // namespace
 }  // namespace vantrel::rtnl
+
+namespace vantrel::rtnl {
+namespace {
+
+// What the source compares to reuse a link's ioctl answers, and whether its
+// root qdisc can hold packets at all.
+TEST(LinkMessage, StateBesideTheRow) {
+    struct Case {
+        const char* qdisc;  // IFLA_QDISC with its terminating zero; null: none
+        bool queueless;
+    };
+    const Case cases[] = {
+        {"noqueue", true}, {"noop", true}, {"pfifo_fast", false}, {"noqueue2", false},
+        {"noqu", false},   {nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.qdisc ? c.qdisc : "no IFLA_QDISC");
+        Chunk chunk;
+        chunk.Begin(RTM_NEWLINK);
+        chunk.PutHeader(LinkHeader(3, ARPHRD_ETHER, IFF_UP | IFF_LOWER_UP));
+        chunk.Put(IFLA_IFNAME, "eth0", 5);
+        chunk.PutU8(IFLA_OPERSTATE, IF_OPER_UP);
+        chunk.PutU32(IFLA_CARRIER_CHANGES, 7);
+        if (c.qdisc) chunk.Put(IFLA_QDISC, c.qdisc, std::strlen(c.qdisc) + 1);
+        chunk.Done();
+        LinkDump dump(8, false);
+        ASSERT_EQ(Parse(chunk, dump).state, DumpState::kDone);
+        ASSERT_EQ(dump.kept(), 1u);
+        const LinkState& state = dump.state(0);
+        EXPECT_EQ(state.flags, unsigned{IFF_UP | IFF_LOWER_UP});
+        EXPECT_EQ(state.type, ARPHRD_ETHER);
+        EXPECT_EQ(state.operState, IF_OPER_UP);
+        EXPECT_EQ(state.carrierChanges, 7u);
+        EXPECT_EQ(state.queueless, c.queueless);
+    }
+}
+
+// A qdisc name without its terminating zero or a carrier count of the wrong
+// size is passed over: the row is read as before.
+TEST(LinkMessage, MalformedStateAttributesAreIgnored) {
+    Chunk chunk;
+    chunk.Begin(RTM_NEWLINK);
+    chunk.PutHeader(LinkHeader(3));
+    chunk.Put(IFLA_IFNAME, "eth0", 5);
+    chunk.Put(IFLA_QDISC, "noqueue", 7);
+    chunk.PutU8(IFLA_CARRIER_CHANGES, 9);
+    chunk.Done();
+    LinkDump dump(8, false);
+    ASSERT_EQ(Parse(chunk, dump).state, DumpState::kDone);
+    EXPECT_FALSE(dump.state(0).queueless);
+    EXPECT_EQ(dump.state(0).carrierChanges, 0u);
+    EXPECT_EQ(dump.row(0).dwIndex, 3u);
+}
+
+// Sorting by index moves each row's state with it.
+TEST(LinkDumpRows, StateFollowsItsRowWhenSorted) {
+    LinkDump dump(2, true);
+    for (uint32_t index : {9u, 4u, 6u}) {
+        MIB_IFROW row{};
+        row.dwIndex = index;
+        LinkState state;
+        state.carrierChanges = index * 10;
+        dump.Add(row, state);
+    }
+    ASSERT_EQ(dump.kept(), 2u);
+    EXPECT_EQ(dump.state(0).carrierChanges, 40u);
+    EXPECT_EQ(dump.state(1).carrierChanges, 60u);
+}
+
+}  // namespace
+}  // namespace vantrel::rtnl
