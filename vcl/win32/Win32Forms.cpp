@@ -73,10 +73,19 @@ public:
     void SetClientSize(TClientSize size) override
     {
         const UINT dpi = WindowDpi(hwnd_);
-        const SIZE frame = FrameFor({Scale(size.Width, dpi), Scale(size.Height, dpi)},
-                                    kFormStyle, kFormExStyle, dpi);
-        SetWindowPos(hwnd_, nullptr, 0, 0, frame.cx, frame.cy,
+        const SIZE wanted{Scale(size.Width, dpi), Scale(size.Height, dpi)};
+        SIZE outer = FrameFor(wanted, kFormStyle, kFormExStyle, dpi);
+        SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // The frame drawn may differ from the system metrics' (Wine draws
+        // its own); the client area is what counts.
+        const SIZE got = PhysicalClient();
+        if (!SameSize(got, wanted)) {
+            outer.cx += wanted.cx - got.cx;
+            outer.cy += wanted.cy - got.cy;
+            SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         clientLogical_ = size;
         clientPhysical_ = PhysicalClient();
         clientSet_ = true;
@@ -114,11 +123,10 @@ protected:
             if (minClient_.Width <= 0 && minClient_.Height <= 0)
                 return false;
             const UINT dpi = WindowDpi(hwnd_);
-            const SIZE least = FrameFor({Scale(minClient_.Width, dpi), Scale(minClient_.Height, dpi)},
-                                        kFormStyle, kFormExStyle, dpi);
+            const SIZE frame = Frame(dpi);
             auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-            info->ptMinTrackSize.x = least.cx;
-            info->ptMinTrackSize.y = least.cy;
+            info->ptMinTrackSize.x = Scale(minClient_.Width, dpi) + frame.cx;
+            info->ptMinTrackSize.y = Scale(minClient_.Height, dpi) + frame.cy;
             result = 0;
             return true;
         }
@@ -144,6 +152,19 @@ protected:
     }
 
 private:
+    // What the frame adds around the client area: as drawn when the window
+    // has a size, else as the system metrics say.
+    SIZE Frame(UINT dpi) const
+    {
+        RECT outer{};
+        RECT client{};
+        if (GetWindowRect(hwnd_, &outer) && GetClientRect(hwnd_, &client) && client.right > 0 &&
+            client.bottom > 0 && !IsIconic(hwnd_))
+            return {(outer.right - outer.left) - client.right,
+                    (outer.bottom - outer.top) - client.bottom};
+        return FrameFor({0, 0}, kFormStyle, kFormExStyle, dpi);
+    }
+
     SIZE PhysicalClient() const
     {
         RECT client{};

@@ -153,7 +153,7 @@ void Win32Window::ApplyFont(HFONT font)
 void Win32Window::ApplyDpi()
 {
     if (placed_)
-        Place(logical_);
+        Place(logical_, true);
 }
 
 namespace {
@@ -177,11 +177,26 @@ bool operator==(const RECT& a, const RECT& b)
 
 void Win32Window::Place(const TBounds& bounds)
 {
+    Place(bounds, false);
+}
+
+void Win32Window::Place(const TBounds& bounds, bool rescale)
+{
+    // Sizes scale on their own, not as the difference of scaled edges, so
+    // that a size read back unscaled is the size set. What reads back as
+    // asked already stays as it is: a value read and written back (Left of
+    // a form whose Width is odd at 150 %) must not move anything.
     const UINT dpi = WindowDpi(hwnd_);
-    const int left = Scale(bounds.Left, dpi);
-    const int top = Scale(bounds.Top, dpi);
-    SetWindowPos(hwnd_, nullptr, left, top, Scale(bounds.Left + bounds.Width, dpi) - left,
-                 Scale(bounds.Top + bounds.Height, dpi) - top, SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT now = RectInParent(hwnd_);
+    const TBounds current = Placed();
+    const auto keepOrScale = [dpi, rescale](int wanted, int shown, int physical) {
+        return wanted == shown && !rescale ? physical : Scale(wanted, dpi);
+    };
+    SetWindowPos(hwnd_, nullptr, keepOrScale(bounds.Left, current.Left, now.left),
+                 keepOrScale(bounds.Top, current.Top, now.top),
+                 keepOrScale(bounds.Width, current.Width, now.right - now.left),
+                 keepOrScale(bounds.Height, current.Height, now.bottom - now.top),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     logical_ = bounds;
     physical_ = RectInParent(hwnd_);
     placed_ = true;
@@ -193,9 +208,8 @@ TBounds Win32Window::Placed() const
     if (placed_ && now == physical_)
         return logical_;
     const UINT dpi = WindowDpi(hwnd_);
-    const int left = Unscale(now.left, dpi);
-    const int top = Unscale(now.top, dpi);
-    return {left, top, Unscale(now.right, dpi) - left, Unscale(now.bottom, dpi) - top};
+    return {Unscale(now.left, dpi), Unscale(now.top, dpi), Unscale(now.right - now.left, dpi),
+            Unscale(now.bottom - now.top, dpi)};
 }
 
 TClientSize Win32Window::ClientSize() const

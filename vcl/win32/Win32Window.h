@@ -78,6 +78,8 @@ protected:
 
     // Placement relative to the parent's client area, in 96-dpi pixels.
     void Place(const TBounds& bounds);
+    // `rescale`: at the window's DPI now, even what reads back as asked.
+    void Place(const TBounds& bounds, bool rescale);
     TBounds Placed() const;
     // Client size in 96-dpi pixels.
     TClientSize ClientSize() const;

@@ -381,17 +381,22 @@ TEST_F(NativeStateTest, AUserResizeMovesTheControlsAndStopsAtTheMinimumSize)
     tables.Queue(Table({{2, "eth0", 1, 1}}));
     const auto form = MakeShownForm();
     HWND window = Native(*form);
+    // Native pixels of the screen for the layer's pixels at 96 dpi.
+    const UINT dpi = win32::WindowDpi(window);
+    const auto px = [dpi](int logical) { return MulDiv(logical, static_cast<int>(dpi), 96); };
     RECT outer{};
     RECT client{};
     GetWindowRect(window, &outer);
     GetClientRect(window, &client);
-    ASSERT_EQ(client.right, 572);
-    ASSERT_EQ(client.bottom, 354);
+    ASSERT_EQ(client.right, px(572));
+    ASSERT_EQ(client.bottom, px(354));
+    EXPECT_EQ(static_cast<int>(form->ClientWidth), 572);
+    EXPECT_EQ(static_cast<int>(form->ClientHeight), 354);
     const int frameWidth = (outer.right - outer.left) - client.right;
     const int frameHeight = (outer.bottom - outer.top) - client.bottom;
 
-    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + 100,
-                 outer.bottom - outer.top + 40, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + px(100),
+                 outer.bottom - outer.top + px(40), SWP_NOMOVE | SWP_NOZORDER);
     Settle();
     EXPECT_EQ(static_cast<int>(form->ClientWidth), 672);
     EXPECT_EQ(static_cast<int>(form->ClientHeight), 394);
@@ -401,15 +406,16 @@ TEST_F(NativeStateTest, AUserResizeMovesTheControlsAndStopsAtTheMinimumSize)
     RECT button{};
     GetWindowRect(Native(*form->Button1), &button);
     MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&button), 2);
-    EXPECT_EQ(button.left, 580);
+    EXPECT_EQ(button.left, px(580));
+    EXPECT_EQ(button.right - button.left, px(580 + 75) - px(580));
 
     // The form was designed 580 x 388 around 572 x 354 and may not go below
     // 580 x 250: the client area keeps at least 572 x 216, whatever frame
     // the system draws around it.
     MINMAXINFO limits{};
     SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-    EXPECT_EQ(limits.ptMinTrackSize.x, 572 + frameWidth);
-    EXPECT_EQ(limits.ptMinTrackSize.y, 216 + frameHeight);
+    EXPECT_EQ(limits.ptMinTrackSize.x, px(572) + frameWidth);
+    EXPECT_EQ(limits.ptMinTrackSize.y, px(216) + frameHeight);
 }
 
 }  // namespace
