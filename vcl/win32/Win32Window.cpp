@@ -223,10 +223,17 @@ TClientSize Win32Window::ClientSize() const
 LRESULT CALLBACK Win32Container::WindowProc(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam)
 {
-    if (auto* self = dynamic_cast<Win32Container*>(FromHandle(window))) {
-        LRESULT result = 0;
-        if (self->Message(message, wParam, lParam, result))
-            return result;
+    // Nothing may unwind the system's frames below; the message loop
+    // throws it again.
+    try {
+        if (auto* self = dynamic_cast<Win32Container*>(FromHandle(window))) {
+            LRESULT result = 0;
+            if (self->Message(message, wParam, lParam, result))
+                return result;
+        }
+    } catch (...) {
+        KeepPending(std::current_exception());
+        return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
