@@ -7,6 +7,9 @@
 //                          what the refresh costs before any line or paint
 //   bare_window --text     one line of text in it: the memory that drawing
 //                          any text brings (font files, shaping, glyphs)
+//   bare_window --label    one line of text whose figure changes every
+//                          second: the toolkit's floor for a window that
+//                          repaints once a second
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
@@ -22,8 +25,10 @@ int main(int argc, char** argv)
     bool timer = false;
     bool fetch = false;
     bool text = false;
+    bool label = false;
     for (int i = 1; i < argc; ++i) {
         text = text || std::strcmp(argv[i], "--text") == 0;
+        label = label || std::strcmp(argv[i], "--label") == 0;
         timer = timer || std::strcmp(argv[i], "--timer") == 0 || std::strcmp(argv[i], "--fetch") == 0;
         fetch = fetch || std::strcmp(argv[i], "--fetch") == 0;
     }
@@ -36,9 +41,24 @@ int main(int argc, char** argv)
     if (text) {
         new QLabel("Descr = Maximum data of all net interfaces", &window);
     }
+    // Sized to the window so its width does not follow the text.
+    QLabel* changing = label ? new QLabel(&window) : nullptr;
+    quint64 seconds = 0;
+    if (changing) {
+        // Where no other measured window covers it (Vantrel, gkrellm, conky,
+        // xosview, the other bare windows): a hidden label draws nothing.
+        window.move(124, 660);
+        changing->resize(window.size());
+        changing->setText(QStringLiteral("InOctets = %1").arg(seconds));
+    }
     window.show();
     QTimer tick;
-    if (timer) {
+    if (changing) {
+        QObject::connect(&tick, &QTimer::timeout, [changing, &seconds] {
+            changing->setText(QStringLiteral("InOctets = %1").arg(++seconds));
+        });
+        tick.start(1000);
+    } else if (timer) {
         QObject::connect(&tick, &QTimer::timeout, [fetch] {
             if (fetch) {
                 volatile uint32_t rows = FetchIfTable(false).count();

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Whole-process measurement: the real window in an X server (Xvfb), a bare Qt
-# window of the same size, and the terminal monitors nload, bmon and ifstat in
-# tmux, all running side by side for the same BENCH_SECONDS. Prints, per run
-# and as medians over the runs: CPU used over the window, resident memory at
-# its end, wake-ups, window updates, Vantrel's ratios to each, and the time
-# from start to the first drawn window of Vantrel against the bare window.
+# window of the same size (empty, and with a label changing every second),
+# the desktop monitors gkrellm, conky and xosview, and the terminal monitors
+# nload, bmon and ifstat in tmux, all running side by side for the same
+# BENCH_SECONDS. Prints, per run and as medians over the runs: CPU used over
+# the window, resident, unique and proportional memory at its end, wake-ups,
+# window updates, Vantrel's ratios to each, and the time from start to the
+# first drawn window of Vantrel against the bare window. The desktop monitors
+# run with configurations from bench/peers/ and a HOME of their own, so
+# nothing of the user's is read or written.
 #
 # Usage: scripts/bench-process.sh   (make bench builds first and calls it)
 # By default every program runs in a network namespace of its own holding the
@@ -33,7 +37,9 @@ PROBE=$BUILD_DIR/bench/map_probe
 TRAFFIC=$BUILD_DIR/bench/traffic_gen
 RESULTS=${BENCH_RESULTS:-$BUILD_DIR/bench-results/$(date +%Y%m%d-%H%M%S)}/process
 
-for tool in Xvfb tmux nload bmon ifstat "$BARE" "$PROBE"; do
+PEERS=bench/peers
+
+for tool in Xvfb tmux nload bmon ifstat gkrellm conky xosview "$BARE" "$PROBE"; do
     if ! command -v "$tool" >/dev/null; then
         echo "bench-process: $tool is missing (run: make bench)" >&2
         exit 1
@@ -120,6 +126,31 @@ voluntary_of() {
 rss_kb() {
     awk '/^VmRSS/ {print $2}' /proc/"$1"/status
 }
+# "uss pss" in KiB: the pages only this process maps, and its share of all.
+uss_pss_kb() {
+    awk '/^Private_(Clean|Dirty):/ {u += $2} /^Pss:/ {p = $2} END {printf "%d %d", u, p}' \
+        /proc/"$1"/smaps_rollup 2>/dev/null || echo "- -"
+}
+
+# Starts a desktop monitor among the measured programs with a HOME of its own
+# holding a copy of its configuration; sets peer_pid.
+start_peer() {
+    local name=$1
+    shift
+    local home=$work/home-$name
+    mkdir -p "$home"
+    [ -d "$PEERS/$name" ] && cp -r "$PEERS/$name/." "$home/"
+    "${in_ns[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+        XENVIRONMENT=/dev/null "$@" >"$work/$name.log" 2>&1 &
+    peer_pid=$!
+    started_pids+=("$peer_pid")
+}
+# xosview's resources, one -xrm per line of the file.
+xosview_args=()
+while IFS= read -r line; do
+    case "$line" in '!'* | '') continue ;; esac
+    xosview_args+=(-xrm "$line")
+done <"$PEERS/xosview/Xdefaults"
 # Per thread: "tid:name runs cpu_ns" for the breakdown of wake-ups.
 thread_runs() {
     local task
@@ -203,6 +234,10 @@ for run in $(seq "$BENCH_RUNS"); do
     pid_of[bare]=$app_pid
     probe_of[bare]=$probe_pid
     echo "bare $map_ms $paint_ms" >>"$RESULTS/startup.tsv"
+    # The toolkit's floor for a window repainted once a second.
+    start_window "$work/bare-label.$run" "$BARE" --label
+    pid_of[bare-label]=$app_pid
+    probe_of[bare-label]=$probe_pid
     # The parts of a refresh's cost: a Qt program woken once a second, and
     # one that also reads the table then.
     start_window "$work/bare-timer.$run" "$BARE" --timer
@@ -213,6 +248,14 @@ for run in $(seq "$BENCH_RUNS"); do
     start_window "$work/bare-text.$run" "$BARE" --text
     pid_of[bare-text]=$app_pid
     echo "bare-text $map_ms $paint_ms" >>"$RESULTS/startup.tsv"
+
+    # The desktop monitors a user might pick instead, each updating once a second.
+    start_peer gkrellm gkrellm -g +20+20
+    pid_of[gkrellm]=$peer_pid
+    start_peer conky conky -c "$PWD/$PEERS/conky.conf"
+    pid_of[conky]=$peer_pid
+    start_peer xosview xosview "${xosview_args[@]}"
+    pid_of[xosview]=$peer_pid
 
     "${in_ns[@]}" tmux -L "$tmux_socket" -f /dev/null new-session -d -s bench -x 160 -y 48 "exec nload -t 1000"
     tmux -L "$tmux_socket" new-window -d -t bench "exec bmon -r 1"
@@ -225,6 +268,10 @@ for run in $(seq "$BENCH_RUNS"); do
     pid_of[Xvfb]=$xvfb_pid
     for name in nload bmon ifstat; do
         [ -n "${pid_of[$name]:-}" ] || { echo "bench-process: $name did not start in tmux" >&2; exit 1; }
+    done
+    for name in gkrellm conky xosview; do
+        kill -0 "${pid_of[$name]}" 2>/dev/null ||
+            { echo "bench-process: $name did not start:" >&2; cat "$work/$name.log" >&2; exit 1; }
     done
 
     sleep "$BENCH_WARMUP"
@@ -246,7 +293,7 @@ for run in $(seq "$BENCH_RUNS"); do
         stat=$(( $(cpu_stat_ms "$pid") - ${stat0[$name]} ))
         runs=$(( $(runs_of "$pid") - ${runs0[$name]} ))
         vol=$(( $(voluntary_of "$pid") - ${vol0[$name]} ))
-        echo "$run $name $cpu $stat $(cpu_stat_ms "$pid") $(rss_kb "$pid") $runs $vol" >>"$work/raw.$run"
+        echo "$run $name $cpu $stat $(cpu_stat_ms "$pid") $(rss_kb "$pid") $runs $vol $(uss_pss_kb "$pid")" >>"$work/raw.$run"
     done
     if [ "$have_vantrel" = 1 ]; then
         thread_runs "${pid_of[vantrel]}" >"$work/threads1"
@@ -260,19 +307,19 @@ for run in $(seq "$BENCH_RUNS"); do
         cp "$work/$name.$run" "$RESULTS/probe-$name.$run.txt"
     done
     # cpu in ms, rates per second; updates from the probe's count.
-    while read -r r name cpu stat life rss runs vol; do
+    while read -r r name cpu stat life rss runs vol uss pss; do
         updates=-
         [ -n "${probe_of[$name]:-}" ] &&
             updates=$(sed -n 's/^updates=\([0-9]*\) seconds=\(.*\)$/\1 \2/p' "$work/$name.$run" |
                 awk '{printf "%.2f", $1 / $2}')
         awk -v r="$r" -v n="$name" -v c="$cpu" -v s="$stat" -v l="$life" -v m="$rss" \
-            -v w="$runs" -v v="$vol" -v u="$updates" -v t="$BENCH_SECONDS" \
-            'BEGIN {printf "%s %s %.1f %d %d %d %.2f %.2f %s\n", r, n, c / 1e6, s, l, m, w / t, v / t, u}' \
+            -v w="$runs" -v v="$vol" -v u="$updates" -v t="$BENCH_SECONDS" -v us="$uss" -v ps="$pss" \
+            'BEGIN {printf "%s %s %.1f %d %d %d %.2f %.2f %s %s %s\n", r, n, c / 1e6, s, l, m, w / t, v / t, u, us, ps}' \
             >>"$RESULTS/runs.tsv"
     done <"$work/raw.$run"
 
     "${in_ns[@]}" tmux -L "$tmux_socket" kill-server 2>/dev/null || true
-    for name in vantrel bare bare-timer bare-fetch bare-text; do
+    for name in vantrel bare bare-label bare-timer bare-fetch bare-text gkrellm conky xosview; do
         [ -n "${pid_of[$name]:-}" ] && kill "${pid_of[$name]}" 2>/dev/null || true
     done
     sleep 0.5
@@ -317,26 +364,38 @@ fi
 {
     echo
     echo "== Side by side, $BENCH_RUNS runs of $BENCH_SECONDS s (per-run figures in $RESULTS/runs.tsv)"
-    printf '%-12s %10s %10s %10s %10s %9s %9s %9s\n' program "cpu ms" "stat ms" "life ms" "rss KiB" "runs/s" "vol/s" "updates/s"
-    for name in vantrel bare bare-timer bare-fetch bare-text nload bmon ifstat tmux-server Xvfb; do
+    printf '%-12s %10s %10s %10s %10s %9s %9s %9s %9s %9s\n' program "cpu ms" "stat ms" "life ms" "rss KiB" \
+        "uss KiB" "pss KiB" "runs/s" "vol/s" "updates/s"
+    for name in vantrel bare bare-label bare-timer bare-fetch bare-text gkrellm conky xosview nload bmon ifstat \
+        tmux-server Xvfb; do
         grep -q " $name " "$RESULTS/runs.tsv" || continue
         col() { awk -v n="$name" -v c="$1" '$2 == n {print $c}' "$RESULTS/runs.tsv" | median; }
-        printf '%-12s %10s %10s %10s %10s %9s %9s %9s\n' "$name" "$(col 3)" "$(col 4)" "$(col 5)" "$(col 6)" "$(col 7)" "$(col 8)" "$(col 9)"
+        printf '%-12s %10s %10s %10s %10s %9s %9s %9s %9s %9s\n' "$name" "$(col 3)" "$(col 4)" "$(col 5)" "$(col 6)" \
+            "$(col 10)" "$(col 11)" "$(col 7)" "$(col 8)" "$(col 9)"
     done
     echo "(medians; cpu = user+system over the window from /proc/PID/task/*/schedstat; stat = the same from"
     echo " /proc/PID/stat utime+stime in 10 ms ticks; life = utime+stime since start; rss = VmRSS at the end;"
+    echo " uss = its private pages (Private_Clean + Private_Dirty of /proc/PID/smaps_rollup), pss = its share"
+    echo " of all its pages, both at the end, while the other Qt windows (bare, bare-label, ...) run beside it;"
     echo " runs = times a thread of it was put on a CPU; vol = voluntary context switches; updates = drawings"
     echo " reaching the X server; tmux-server and Xvfb draw for the others and are shown for context)"
     if [ "$have_vantrel" = 1 ]; then
         echo
         echo "== Vantrel's ratios, median over runs of the ratio within each run"
-        for name in bare bare-text nload bmon ifstat; do
-            cpu_ratio=$(awk -v n="$name" '$2 == "vantrel" {v[$1] = $3} $2 == n {o[$1] = $3}
-                END {for (r in v) if (o[r] > 0) printf "%.2f\n", v[r] / o[r]}' "$RESULTS/runs.tsv" | median)
-            rss_ratio=$(awk -v n="$name" '$2 == "vantrel" {v[$1] = $6} $2 == n {o[$1] = $6}
-                END {for (r in v) if (o[r] > 0) printf "%.2f\n", v[r] / o[r]}' "$RESULTS/runs.tsv" | median)
-            printf '  vantrel / %-7s cpu %6s   rss %6s\n' "$name" "$cpu_ratio" "$rss_ratio"
+        ratio() {
+            awk -v n="$1" -v c="$2" '$2 == "vantrel" {v[$1] = $c} $2 == n {o[$1] = $c}
+                END {for (r in v) if (o[r] > 0) printf "%.2f\n", v[r] / o[r]}' "$RESULTS/runs.tsv" | median
+        }
+        # USS beside another Qt window: Vantrel's private pages less the
+        # label window's, in MiB (the issue's limit is 2 MiB).
+        uss_over=$(awk '$2 == "vantrel" {v[$1] = $10} $2 == "bare-label" {o[$1] = $10}
+            END {for (r in v) if (r in o) printf "%.2f\n", (v[r] - o[r]) / 1024}' "$RESULTS/runs.tsv" | median)
+        for name in bare-label bare bare-text gkrellm conky xosview nload bmon ifstat; do
+            grep -q " $name " "$RESULTS/runs.tsv" || continue
+            printf '  vantrel / %-10s cpu %6s   rss %6s   uss %6s   pss %6s\n' "$name" \
+                "$(ratio "$name" 3)" "$(ratio "$name" 6)" "$(ratio "$name" 10)" "$(ratio "$name" 11)"
         done
+        echo "  vantrel's uss less the label window's: $uss_over MiB"
     fi
     echo
     echo "== Start to first map and first drawing of the window, ms (medians of $(awk '$1 == "vantrel"' "$RESULTS/startup.tsv" | wc -l) launches each)"
