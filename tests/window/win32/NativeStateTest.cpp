@@ -243,6 +243,20 @@ TEST_F(NativeStateTest, NativeClicksRunTheHandlers)
     EXPECT_FALSE(IsWindowVisible(Native(*form)));
 }
 
+TEST_F(NativeStateTest, TheWindowsOwnCloseEndsTheLoopWithExitCodeZero)
+{
+    // The title bar's close button and Alt+F4 send the first, other
+    // programs the second.
+    const std::vector<std::pair<UINT, WPARAM>> closes{{WM_SYSCOMMAND, SC_CLOSE}, {WM_CLOSE, 0}};
+    for (const auto& [message, wParam] : closes) {
+        tables.Queue(Table({{2, "eth0", 1, 1}}));
+        const auto form = MakeShownForm();
+        PostMessageW(Native(*form), message, wParam, 0);
+        EXPECT_EQ(Application->WidgetSet().Run(*form->FormHandle()), 0) << message;
+        EXPECT_FALSE(form->Showing()) << message;
+    }
+}
+
 TEST_F(NativeStateTest, TheKeyboardMovesThroughTheControlsInTabOrder)
 {
     tables.Queue(Table({{2, "eth0", 1, 1}}));
