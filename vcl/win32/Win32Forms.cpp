@@ -366,12 +366,18 @@ bool WSDisplayAvailable(std::string& reason)
         reason = "the window station is not interactive (no desktop to show a window on)";
         return false;
     }
-    HDC screen = GetDC(nullptr);
-    if (!screen) {
-        reason = "cannot reach the display: error " + std::to_string(GetLastError());
+    // Wine without an X display still hands out a screen DC; only making a
+    // window tells.
+    HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                 win32::Instance(), nullptr);
+    if (!probe) {
+        const DWORD error = GetLastError();
+        reason = "cannot open a window on this desktop (no display?)";
+        if (error)
+            reason += ": error " + std::to_string(error);
         return false;
     }
-    ReleaseDC(nullptr, screen);
+    DestroyWindow(probe);
     return true;
 }
 

@@ -2,6 +2,7 @@
 # The real vantrel.exe under Wine on an X server of its own: its window
 # appears with its caption and the "All" list filled (read from outside by
 # window_probe.exe), and a mouse click on "Close" ends it with exit code 0.
+# Then without a display: a message and exit code 1.
 #
 #   wine_window_test.sh vantrel.exe window_probe.exe PREFIX_DIR
 #
@@ -99,4 +100,13 @@ status=0
 wait "$app_pid" || status=$?
 app_pid=
 [ "$status" -eq 0 ] || fail "vantrel ended with exit code $status"
-echo "PASS: window '$title' with $count lines on \"All\", closed by a click with exit code 0"
+
+# Without a display it says so and ends with exit code 1, opening nothing.
+"$WINESERVER" -k 2>/dev/null || true
+"$WINESERVER" -w 2>/dev/null || true
+status=0
+env -u DISPLAY timeout 60 "$WINE" "$program" >"$work/vantrel.log" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "without a display vantrel ended with exit code $status, not 1"
+grep -q '^vantrel: .*no display' "$work/vantrel.log" || fail "without a display vantrel did not say why"
+
+echo "PASS: window '$title' with $count lines on \"All\", closed by a click with exit code 0; exit code 1 without a display"
