@@ -23,9 +23,10 @@ declare -A PACKAGES=(
     [bench]="libbenchmark-dev valgrind tmux nload bmon ifstat xvfb xauth libx11-dev libxdamage-dev strace iproute2 procps gkrellm conky-std xosview"
     # the mingw-w64 cross compiler (posix threads), GoogleTest's sources to
     # build it for Windows, Wine to run the Windows tests with an X server
-    # for their windows, rsvg-convert and icotool to make the icon from the
-    # SVG, iproute2 and jq for the table test in a network namespace
-    [windows]="cmake make g++-mingw-w64-x86-64-posix wine64 googletest librsvg2-bin icoutils xvfb iproute2 jq"
+    # for their windows and xdotool to click in them, rsvg-convert and icotool
+    # to make the icon from the SVG, iproute2 and jq for the table test in a
+    # network namespace
+    [windows]="cmake make g++-mingw-w64-x86-64-posix wine64 googletest librsvg2-bin icoutils xvfb xdotool iproute2 jq"
 )
 
 groups=("$@")

@@ -103,6 +103,12 @@ if [ ! -f "$prefix/system.reg" ] && [ ! -e "$made_here" ]; then
         echo "wine-run.sh: could not make the prefix $prefix" >&2
         exit 2
     fi
+    # The Xvfb here has no window manager: windows Wine left to one would
+    # wait for an answer that never comes each time they are hidden.
+    if ! "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 8>&- 9>&-; then
+        echo "wine-run.sh: could not set up the prefix $prefix" >&2
+        exit 2
+    fi
     touch "$made_here"
 fi
 
