@@ -4,23 +4,12 @@
 
 #include "core/ReportText.h"
 #include "vcl/Dialogs.h"
+#include "vcl/ScopedFlag.h"
 
 // Unit1.dfm, built into the program.
 extern const char kTForm1Resource[];
 
 namespace {
-
-// Set while the failure message is open, cleared however it closes.
-class FlagWhileOpen {
-public:
-    explicit FlagWhileOpen(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagWhileOpen() { flag_ = false; }
-    FlagWhileOpen(const FlagWhileOpen&) = delete;
-    FlagWhileOpen& operator=(const FlagWhileOpen&) = delete;
-
-private:
-    bool& flag_;
-};
 
 void AddLines(TListBox& list, const ReportLines& lines)
 {
@@ -83,7 +72,7 @@ void TForm1::Button1Click()
 {
     const IfTableSnapshot table = fetchIfTable_(CheckBox1->Checked);
     if (table.status != kNoError) {
-        const FlagWhileOpen messageOpen(failureMessageOpen_);
+        const TScopedFlag messageOpen(failureMessageOpen_);
         ShowMessage("Sorry Your System Do Not Support...");
         return;
     }

@@ -4,25 +4,10 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "vcl/ScopedFlag.h"
 #include "vcl/StdCtrls.h"
 
 TApplication* Application = nullptr;
-
-namespace {
-
-// Clears the flag however the scope is left.
-class FlagWhile {
-public:
-    explicit FlagWhile(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagWhile() { flag_ = false; }
-    FlagWhile(const FlagWhile&) = delete;
-    FlagWhile& operator=(const FlagWhile&) = delete;
-
-private:
-    bool& flag_;
-};
-
-}  // namespace
 
 void TFont::SetName(std::string name)
 {
@@ -187,7 +172,7 @@ void TApplication::ShowExceptionMessage(const std::string& message)
         std::fprintf(stderr, "%s\n", message.c_str());
         return;
     }
-    const FlagWhile showing(showingException_);
+    const TScopedFlag showing(showingException_);
     ws_->MessageBox(title_, message, mtError);
 }
 

@@ -4,17 +4,17 @@
 
 #include "vcl/Forms.h"
 
-TButton::TButton(TComponent* owner) : TControl(owner) {}
+void TButtonControl::Clicked()
+{
+    if (OnClick)
+        RunHandler(OnClick);
+}
+
+TButton::TButton(TComponent* owner) : TButtonControl(owner) {}
 
 void TButton::Click()
 {
     Clicked();
-}
-
-void TButton::Clicked()
-{
-    if (OnClick)
-        RunHandler(OnClick);
 }
 
 std::unique_ptr<TWSControl> TButton::CreateHandle(TWinControl& parent)
@@ -22,18 +22,12 @@ std::unique_ptr<TWSControl> TButton::CreateHandle(TWinControl& parent)
     return CreateWSButton(*this, *parent.WinHandle());
 }
 
-TCheckBox::TCheckBox(TComponent* owner) : TControl(owner) {}
+TCheckBox::TCheckBox(TComponent* owner) : TButtonControl(owner) {}
 
 void TCheckBox::Click()
 {
     Checked = !Checked;
     Clicked();
-}
-
-void TCheckBox::Clicked()
-{
-    if (OnClick)
-        RunHandler(OnClick);
 }
 
 std::unique_ptr<TWSControl> TCheckBox::CreateHandle(TWinControl& parent)

@@ -6,29 +6,34 @@
 
 #include "vcl/Controls.h"
 
-class TButton : public TControl {
+// What buttons and check boxes share: a click that runs OnClick.
+class TButtonControl : public TControl {
+public:
+    using TControl::TControl;
+
+    TNotifyEvent OnClick;
+    // Called by the widget set on a user's click, after the control did
+    // what a click does to it (a check box is toggled already).
+    void Clicked();
+};
+
+class TButton : public TButtonControl {
 public:
     explicit TButton(TComponent* owner);
 
-    TNotifyEvent OnClick;
     // Does what a user's click does: runs OnClick.
     void Click();
-    // Called by the widget set on a user's click.
-    void Clicked();
 
 protected:
     std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
 };
 
-class TCheckBox : public TControl {
+class TCheckBox : public TButtonControl {
 public:
     explicit TCheckBox(TComponent* owner);
 
-    TNotifyEvent OnClick;
     // Does what a user's click does: toggles the box, then runs OnClick.
     void Click();
-    // Called by the widget set on a user's click, the box already toggled.
-    void Clicked();
 
 protected:
     std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;

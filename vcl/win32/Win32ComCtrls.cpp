@@ -100,6 +100,8 @@ private:
     int TabOf(const Win32TabSheet* sheet) const;
     Win32TabSheet* SheetAtTab(int tab) const;
     void InsertTab(Win32TabSheet& sheet);
+    // A tab's text, set or inserted.
+    LRESULT SendTabItem(UINT message, int tab, std::string text);
     // The page shown, its tab selected; the others hidden.
     void ShowActive();
     // The page that a page control shows when the shown one loses its tab
@@ -243,11 +245,15 @@ void Win32PageControl::Retitle(Win32TabSheet& sheet)
     const int tab = TabOf(&sheet);
     if (tab < 0)
         return;
-    std::string text = sheet.Text();
+    SendTabItem(TCM_SETITEMA, tab, sheet.Text());
+}
+
+LRESULT Win32PageControl::SendTabItem(UINT message, int tab, std::string text)
+{
     TCITEMA item{};
     item.mask = TCIF_TEXT;
     item.pszText = text.data();
-    SendMessageA(hwnd_, TCM_SETITEMA, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&item));
+    return SendMessageA(hwnd_, message, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&item));
 }
 
 int Win32PageControl::TabOf(const Win32TabSheet* sheet) const
@@ -278,12 +284,8 @@ void Win32PageControl::InsertTab(Win32TabSheet& sheet)
     const int tab = TabOf(&sheet);
     if (tab < 0)
         return;
-    std::string text = sheet.Text();
-    TCITEMA item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = text.data();
-    if (SendMessageA(hwnd_, TCM_INSERTITEMA, static_cast<WPARAM>(tab),
-                     reinterpret_cast<LPARAM>(&item)) < 0)
+    const std::string text = sheet.Text();
+    if (SendTabItem(TCM_INSERTITEMA, tab, text) < 0)
         throw std::runtime_error("cannot add the tab of page '" + text + "'");
 }
 

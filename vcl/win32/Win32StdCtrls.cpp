@@ -17,14 +17,18 @@ HWND MakeChild(const wchar_t* windowClass, DWORD style, DWORD exStyle, TWSWinCon
                            HandleOf(parent), nullptr, Instance(), nullptr);
 }
 
-class Win32Button final : public Win32Control<TWSButton> {
+// A BUTTON control: a push button or a check box, whose click the system
+// reports to the parent, after toggling a check box.
+template <class Interface>
+class Win32ButtonControl : public Win32Control<Interface> {
 public:
-    Win32Button(TButton& owner, TWSWinControl& parent) : owner_(owner)
+    Win32ButtonControl(TButtonControl& owner, TWSWinControl& parent, DWORD style, const char* what)
+        : owner_(owner)
     {
-        Attach(MakeChild(WC_BUTTONW, WS_TABSTOP | BS_PUSHBUTTON, 0, parent), "button");
-        ApplyFont(FontOf(hwnd_));
+        this->Attach(MakeChild(WC_BUTTONW, WS_TABSTOP | style, 0, parent), what);
+        this->ApplyFont(FontOf(this->hwnd_));
     }
-    ~Win32Button() override { Destroy(); }
+    ~Win32ButtonControl() override { this->Destroy(); }
 
     void Command(WORD code) override
     {
@@ -33,17 +37,23 @@ public:
     }
 
 private:
-    TButton& owner_;
+    TButtonControl& owner_;
 };
 
-class Win32CheckBox final : public Win32Control<TWSCheckBox> {
+class Win32Button final : public Win32ButtonControl<TWSButton> {
 public:
-    Win32CheckBox(TCheckBox& owner, TWSWinControl& parent) : owner_(owner)
+    Win32Button(TButton& owner, TWSWinControl& parent)
+        : Win32ButtonControl(owner, parent, BS_PUSHBUTTON, "button")
     {
-        Attach(MakeChild(WC_BUTTONW, WS_TABSTOP | BS_AUTOCHECKBOX, 0, parent), "check box");
-        ApplyFont(FontOf(hwnd_));
     }
-    ~Win32CheckBox() override { Destroy(); }
+};
+
+class Win32CheckBox final : public Win32ButtonControl<TWSCheckBox> {
+public:
+    Win32CheckBox(TCheckBox& owner, TWSWinControl& parent)
+        : Win32ButtonControl(owner, parent, BS_AUTOCHECKBOX, "check box")
+    {
+    }
 
     bool GetChecked() const override
     {
@@ -53,16 +63,6 @@ public:
     {
         SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     }
-
-    // The system has toggled the box already.
-    void Command(WORD code) override
-    {
-        if (code == BN_CLICKED)
-            Guarded([this] { owner_.Clicked(); });
-    }
-
-private:
-    TCheckBox& owner_;
 };
 
 class Win32ListBox final : public Win32Control<TWSListBox> {
