@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QListView>
+#include <QPainter>
 #include <QScreen>
+#include <QStaticText>
+#include <QStyle>
 #include <QStringListModel>
 #include <QTest>
 #include <QWindow>
@@ -303,6 +306,64 @@ TEST(ListBoxDrawingTest, LinesAreDrawnAsTheirTextNotAsMarkupOrRawBytes)
         EXPECT_EQ(line.left(), same.left());
         EXPECT_EQ(line.size(), same.size());
         EXPECT_EQ(image.copy(line), image.copy(same));
+    }
+}
+
+// Lines ending in a number are drawn as the whole line laid out at once
+// would be, glyph for glyph, before and after only their numbers change.
+TEST(ListBoxDrawingTest, NumbersAreDrawnAsInTheWholeLine)
+{
+    // Row 0 takes the focus frame of a list that has the focus.
+    const Lines first = {"",
+                         "InOctets = 0",
+                         "MaxOutOctetsPerSec = 4294967295",
+                         "AVATAR Ty = 17",  // letters that kern
+                         "x=1",             // no space before the number
+                         "1234567890",      // nothing but digits
+                         "Speed 1.5",       // a dot before the last digit
+                         "caf\xe9 = 42",     // a replacement character in the head
+                         "<b>1</b> = 7",
+                         "Index = 12 ms"};  // no number at the end
+    Lines second = first;
+    second[1] = "InOctets = 9876543";
+    second[2] = "MaxOutOctetsPerSec = 11";
+    second[3] = "AVATAR Ty = 71";
+    second[4] = "x=100";
+    second[5] = "9";
+    second[7] = "caf\xe9 = 0";
+    second[8] = "<b>1</b> = 70";
+
+    for (const bool refilled : {false, true}) {
+        SCOPED_TRACE(refilled ? "after new numbers" : "as first shown");
+        const Lines& lines = refilled ? second : first;
+        const ShownList list(first);
+        if (refilled) {
+            Refill(list.list(), lines);
+            Settle();
+        }
+        const QImage image = OnScreen(*list);
+        // The same rows blank, with each line drawn over them whole.
+        const ShownList blank(Lines(lines.size()));
+        QImage expected = OnScreen(*blank);
+        QPainter painter(&expected);
+        painter.setFont(list->font());
+        painter.setPen(list->palette().color(QPalette::Active, QPalette::Text));
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &*list) + 1;
+        for (int row = 1; row < static_cast<int>(lines.size()); ++row) {
+            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            painter.setClipRect(rect);
+            QStaticText text(QString::fromLocal8Bit(lines[static_cast<size_t>(row)].c_str()));
+            text.setTextFormat(Qt::PlainText);
+            painter.drawStaticText(rect.left() + margin,
+                                   rect.top() + rect.height() / 2 - list->fontMetrics().height() / 2, text);
+        }
+        painter.end();
+        for (int row = 1; row < static_cast<int>(lines.size()); ++row) {
+            SCOPED_TRACE(lines[static_cast<size_t>(row)]);
+            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            ASSERT_FALSE(Ink(image, *list, row).isEmpty());
+            EXPECT_EQ(image.copy(rect), expected.copy(rect));
+        }
     }
 }
 

@@ -1,8 +1,11 @@
 #include "vcl/qt/QtListBoxLines.h"
 
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextLine>
+
 #include <algorithm>
 #include <climits>
-#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -14,77 +17,233 @@ QString Displayed(const std::string& line)
     return QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size()));
 }
 
-QStaticText NewRow(const std::string& line)
+// How many of the line's last bytes are ASCII digits.
+int TrailingDigits(const std::string& line)
 {
-    QStaticText text(Displayed(line));
-    // A line that looks like markup is still shown as typed.
-    text.setTextFormat(Qt::PlainText);
-    return text;
+    const auto first = std::find_if_not(line.rbegin(), line.rend(), [](char c) { return c >= '0' && c <= '9'; });
+    return static_cast<int>(first - line.rbegin());
+}
+
+// One line laid out the way QStaticText lays out plain text.
+struct Layout {
+    explicit Layout(const QString& text, const QFont& font) : layout(text, font)
+    {
+        layout.beginLayout();
+        line = layout.createLine();
+        line.setLeadingIncluded(true);
+        line.setLineWidth(INT_MAX / 256);  // no wrapping, as QStaticText's QFIXED_MAX
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+    }
+    // The glyphs of one run in one font, or false.
+    bool OneRun(QGlyphRun& run) const
+    {
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        if (runs.size() != 1 || line.textLength() != layout.text().size())
+            return false;
+        run = runs.front();
+        return true;
+    }
+    QTextLayout layout;
+    QTextLine line;
+};
+
+bool PrintableAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
 }
 
 }  // namespace
+
+void QtListBoxLines::SetRow(Row& row, const std::string& line)
+{
+    QString text = Displayed(line);
+    const int digits = TrailingDigits(line);
+    // A new number after the same head keeps the head's shaping.
+    const bool sameHead = row.headShaped && digits > 0 && row.digits > 0 &&
+                          QStringView(text).chopped(digits) == QStringView(row.text).chopped(row.digits);
+    row.raw = line;
+    row.text = std::move(text);
+    row.digits = digits;
+    row.headShaped = sameHead;
+    row.runBuilt = false;
+    row.wholeSet = false;
+}
 
 void QtListBoxLines::Show(const std::vector<std::string>& lines, size_t count)
 {
     if (count > lines.size() || count > static_cast<size_t>(INT_MAX))
         throw std::length_error("a list box cannot show that many lines");
-    const size_t shown = raw_.size();
+    const size_t shown = rows_.size();
     const size_t common = std::min(shown, count);
 
     // Rows are added or removed first: the view then lays the list out again
     // and repaints it once, and drops the repaints of changed rows meanwhile.
     if (count > shown) {
         // Everything that can fail happens before the view hears of new rows.
-        std::vector<QStaticText> added;
-        added.reserve(count - shown);
+        std::vector<Row> added(count - shown);
         for (size_t i = shown; i < count; ++i)
-            added.push_back(NewRow(lines[i]));
-        raw_.reserve(count);
-        text_.reserve(count);
-        std::vector<std::string> addedRaw(lines.begin() + static_cast<std::ptrdiff_t>(shown),
-                                          lines.begin() + static_cast<std::ptrdiff_t>(count));
+            SetRow(added[i - shown], lines[i]);
+        rows_.reserve(count);
         beginInsertRows(QModelIndex(), static_cast<int>(shown), static_cast<int>(count - 1));
-        std::move(addedRaw.begin(), addedRaw.end(), std::back_inserter(raw_));
-        std::move(added.begin(), added.end(), std::back_inserter(text_));
+        std::move(added.begin(), added.end(), std::back_inserter(rows_));
         endInsertRows();
     } else if (count < shown) {
         beginRemoveRows(QModelIndex(), static_cast<int>(count), static_cast<int>(shown - 1));
-        raw_.resize(count);
-        text_.resize(count);
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(count), rows_.end());
         endRemoveRows();
     }
 
     // Each run of changed rows is announced on its own, so the view repaints
     // those rows and not the unchanged ones between them.
     for (size_t i = 0; i < common;) {
-        if (raw_[i] == lines[i]) {
+        if (rows_[i].raw == lines[i]) {
             ++i;
             continue;
         }
         const size_t first = i;
-        for (; i < common && raw_[i] != lines[i]; ++i) {
-            const QString text = Displayed(lines[i]);
-            raw_[i] = lines[i];
-            text_[i].setText(text);  // keeps the row's format, lays it out anew
-        }
-        emit dataChanged(index(static_cast<int>(first)), index(static_cast<int>(i - 1)),
-                         {Qt::DisplayRole});
+        for (; i < common && rows_[i].raw != lines[i]; ++i)
+            SetRow(rows_[i], lines[i]);
+        emit dataChanged(index(static_cast<int>(first)), index(static_cast<int>(i - 1)), {Qt::DisplayRole});
     }
 }
 
 int QtListBoxLines::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(raw_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 QVariant QtListBoxLines::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= static_cast<int>(text_.size()))
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= static_cast<int>(rows_.size()))
         return QVariant();
-    return text_[static_cast<size_t>(index.row())].text();
+    return rows_[static_cast<size_t>(index.row())].text;
 }
 
-const QStaticText& QtListBoxLines::StaticText(int row) const
+const QtListBoxLines::DigitGlyphs& QtListBoxLines::DigitsIn(const QFont& font) const
 {
-    return text_.at(static_cast<size_t>(row));
+    if (digitGlyphsSet_ && digitGlyphs_.font == font)
+        return digitGlyphs_;
+    DigitGlyphs digits;
+    digits.font = font;
+    // Each digit's glyph and advance as the shaper gives them in a line.
+    QGlyphRun run;
+    if (Layout(QStringLiteral("01234567890"), font).OneRun(run) && run.glyphIndexes().size() == 11) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> at = run.positions();
+        for (int d = 0; d < 10; ++d) {
+            digits.glyph[d] = glyphs[d];
+            digits.advance[d] = at[d + 1].x() - at[d].x();
+        }
+        digits.raw = run.rawFont();
+        // Every pair of digits must sit at the first one's advance: a font
+        // that kerns digits is drawn whole.
+        QString pairs;
+        for (int a = 0; a < 10; ++a)
+            for (int b = 0; b < 10; ++b)
+                pairs.append(QChar('0' + a)).append(QChar('0' + b));
+        QGlyphRun paired;
+        if (Layout(pairs, font).OneRun(paired) && paired.rawFont() == digits.raw &&
+            paired.glyphIndexes().size() == pairs.size()) {
+            const QList<quint32> pg = paired.glyphIndexes();
+            const QList<QPointF> pp = paired.positions();
+            digits.usable = true;
+            qreal x = pp[0].x();
+            for (qsizetype i = 0; i < pairs.size() && digits.usable; ++i) {
+                const int d = pairs[i].unicode() - '0';
+                digits.usable = pg[i] == digits.glyph[d] && pp[i].x() == x;
+                x += digits.advance[d];
+            }
+        }
+    }
+    digitGlyphs_ = std::move(digits);
+    digitGlyphsSet_ = true;
+    return digitGlyphs_;
+}
+
+bool QtListBoxLines::JoinsDigits(const DigitGlyphs& digits, QChar last) const
+{
+    if (last.unicode() >= digits.joins.size())
+        return false;
+    signed char& known = digitGlyphs_.joins[last.unicode()];
+    if (known != 0)
+        return known > 0;
+    // The character alone ends where each digit after it starts.
+    QGlyphRun alone;
+    QGlyphRun before;
+    QString text;
+    for (int d = 0; d < 10; ++d)
+        text.append(last).append(QChar('0' + d));
+    const Layout single(QString(last), digits.font);
+    bool joins = single.OneRun(alone) && Layout(text, digits.font).OneRun(before) && before.rawFont() == digits.raw &&
+                 before.glyphIndexes().size() == text.size();
+    if (joins) {
+        const qreal advance = single.line.horizontalAdvance();
+        const QList<quint32> glyphs = before.glyphIndexes();
+        const QList<QPointF> at = before.positions();
+        for (int d = 0; d < 10 && joins; ++d)
+            joins = glyphs[2 * d + 1] == digits.glyph[d] && at[2 * d + 1].x() - at[2 * d].x() == advance;
+    }
+    known = joins ? 1 : -1;
+    return joins;
+}
+
+void QtListBoxLines::ShapeHead(const Row& row, const QFont& font) const
+{
+    row.headShaped = true;
+    row.headFont = font;
+    row.runBuilt = false;
+    row.split = false;
+    const QStringView head = QStringView(row.text).chopped(row.digits);
+    const DigitGlyphs& digits = DigitsIn(font);
+    if (!digits.usable || head.isEmpty() || !PrintableAscii(head) || !JoinsDigits(digits, head.back()))
+        return;
+    const Layout layout(head.toString(), font);
+    QGlyphRun run;
+    if (!layout.OneRun(run) || run.rawFont() != digits.raw || run.glyphIndexes().isEmpty())
+        return;
+    row.headGlyphs = run.glyphIndexes();
+    row.headPositions = run.positions();
+    row.headAdvance = layout.line.horizontalAdvance();
+    row.split = true;
+}
+
+void QtListBoxLines::DrawLine(QPainter& painter, const QPointF& topLeft, int row) const
+{
+    const Row& r = rows_.at(static_cast<size_t>(row));
+    const QFont& font = painter.font();
+    if (r.digits > 0) {
+        if (!r.headShaped || r.headFont != font)
+            ShapeHead(r, font);
+        if (r.split) {
+            if (!r.runBuilt) {
+                const DigitGlyphs& digits = DigitsIn(font);
+                QList<quint32> glyphs = r.headGlyphs;
+                QList<QPointF> at = r.headPositions;
+                glyphs.reserve(glyphs.size() + r.digits);
+                at.reserve(at.size() + r.digits);
+                qreal x = r.headAdvance;
+                const qreal y = r.headPositions.front().y();
+                for (qsizetype i = r.text.size() - r.digits; i < r.text.size(); ++i) {
+                    const int d = r.text[i].unicode() - '0';
+                    glyphs.append(digits.glyph[d]);
+                    at.append(QPointF(x, y));
+                    x += digits.advance[d];
+                }
+                r.run.setRawFont(digits.raw);
+                r.run.setGlyphIndexes(glyphs);
+                r.run.setPositions(at);
+                r.runBuilt = true;
+            }
+            painter.drawGlyphRun(topLeft, r.run);
+            return;
+        }
+    }
+    if (!r.wholeSet) {
+        r.whole.setText(r.text);
+        // A line that looks like markup is still shown as typed.
+        r.whole.setTextFormat(Qt::PlainText);
+        r.wholeSet = true;
+    }
+    painter.drawStaticText(topLeft, r.whole);
 }

@@ -2,11 +2,19 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QFont>
+#include <QGlyphRun>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
 #include <QStaticText>
 #include <QString>
 
+#include <array>
 #include <string>
 #include <vector>
+
+class QPainter;
 
 class QtListBoxLines : public QAbstractListModel {
     Q_OBJECT
@@ -22,10 +30,48 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    // The row's text with its layout kept between paints; valid rows only.
-    const QStaticText& StaticText(int row) const;
+    // Draws a valid row's text with its top left at `topLeft`, in the
+    // painter's font and pen, as QPainter::drawStaticText draws the line.
+    void DrawLine(QPainter& painter, const QPointF& topLeft, int row) const;
 
 private:
-    std::vector<std::string> raw_;   // as added, to compare without converting
-    std::vector<QStaticText> text_;  // as displayed, laid out once per change
+    // Most lines are "Label = 123": the text before the trailing digits is
+    // shaped once, and a new number only places digit glyphs shaped once per
+    // font. Other lines keep a QStaticText.
+    struct Row {
+        std::string raw;  // as added, to compare without converting
+        QString text;     // as displayed
+        int digits = 0;   // trailing ASCII digits drawn from the digit glyphs
+
+        mutable QStaticText whole;  // lines not drawn in two parts
+        mutable bool wholeSet = false;
+        mutable QFont headFont;     // the font the head was shaped in
+        mutable bool headShaped = false;
+        mutable bool split = false;  // the head could be shaped apart
+        mutable QList<quint32> headGlyphs;
+        mutable QList<QPointF> headPositions;
+        mutable qreal headAdvance = 0;
+        mutable QGlyphRun run;  // head and digits, built once per change
+        mutable bool runBuilt = false;
+    };
+
+    // The digits' glyphs in one font, and which characters before them
+    // leave the digits where their own advances put them (no kerning).
+    struct DigitGlyphs {
+        QFont font;
+        QRawFont raw;
+        std::array<quint32, 10> glyph{};
+        std::array<qreal, 10> advance{};
+        bool usable = false;
+        std::array<signed char, 128> joins{};  // 0 unknown, 1 yes, -1 no
+    };
+
+    static void SetRow(Row& row, const std::string& line);
+    const DigitGlyphs& DigitsIn(const QFont& font) const;
+    bool JoinsDigits(const DigitGlyphs& digits, QChar last) const;
+    void ShapeHead(const Row& row, const QFont& font) const;
+
+    std::vector<Row> rows_;
+    mutable DigitGlyphs digitGlyphs_;
+    mutable bool digitGlyphsSet_ = false;
 };

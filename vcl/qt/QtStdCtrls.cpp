@@ -128,7 +128,7 @@ public:
         // in a row a pixel lower than the line, the glyphs still fit.
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const int top = option.rect.top() + option.rect.height() / 2 - option.fontMetrics.height() / 2;
-        painter->drawStaticText(option.rect.left() + margin, top, lines->StaticText(index.row()));
+        lines->DrawLine(*painter, QPointF(option.rect.left() + margin, top), index.row());
 
         if (option.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
@@ -178,6 +178,10 @@ void QtListBoxView::ShowLines(const std::vector<std::string>& lines, size_t coun
 void QtListBoxView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                 const QList<int>& roles)
 {
+    // A list not on screen asks for no repaint: it is painted whole when
+    // shown, and its texts are laid out only then.
+    if (!isVisible())
+        return;
     // A new text keeps its row's size, so no new layout is needed; QListView
     // would schedule one and repaint the whole list. Repainting the rows
     // that changed is enough.

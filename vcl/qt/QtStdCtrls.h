@@ -10,7 +10,8 @@ class QtListBoxLines;
 class QtListBoxItemDelegate;
 
 // A list of text lines in rows of one height. A changed line repaints its
-// row only, with its text laid out once per change.
+// row only, with its text laid out once per change; a list not on screen
+// keeps its lines and asks for no repaint.
 class QtListBoxView : public QListView {
 public:
     explicit QtListBoxView(QWidget* parent);
