@@ -22,6 +22,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+. "$(dirname "$0")/../xvfb.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -30,16 +31,7 @@ fail() {
     exit 1
 }
 
-# Xvfb picks a free display itself and writes its number once it is ready.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not report a display"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "$work" || fail "no X server"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 # Without a session bus, libdbus would try to autolaunch one on this private
 # X server (and leaks while doing so); tell it plainly there is none.

@@ -26,27 +26,16 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+. "$(dirname "$0")/../../xvfb.sh"
+. "$(dirname "$0")/../../windows/wine-prefix.sh"
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1200x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not report a display" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")" WINEPREFIX=$prefix WINEDEBUG=-all
-
+start_xvfb "$work" 1600x1200x24 || exit 1
+export WINEPREFIX=$prefix WINEDEBUG=-all
 if [ ! -e "$prefix/.vantrel-dpi-test" ]; then
-    WINEDLLOVERRIDES="mscoree,mshtml=" "$WINE" wineboot.exe -i >/dev/null 2>&1 ||
-        { echo "could not make the Wine prefix $prefix" >&2; exit 1; }
-    # No window manager here: do not wait for one when a window is hidden.
-    "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 &&
-        "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1 ||
-        { echo "could not configure the Wine prefix" >&2; exit 1; }
+    make_wine_prefix .vantrel-dpi-test \
+        'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f || exit 1
     # The settings take effect for programs started after this server.
     "$WINESERVER" -w
-    touch "$prefix/.vantrel-dpi-test"
 fi
 
 status=0

@@ -32,6 +32,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+. "$(dirname "$0")/../../xvfb.sh"
+. "$(dirname "$0")/../../windows/wine-prefix.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -40,26 +42,9 @@ fail() {
     exit 1
 }
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not report a display"
-export DISPLAY=":$(cat "$work/display")" WINEPREFIX=$prefix WINEDEBUG=-all
-
-if [ ! -e "$prefix/.vantrel-window-test" ]; then
-    # About 10 s once. No Mono or Gecko: nothing here needs them.
-    WINEDLLOVERRIDES="mscoree,mshtml=" "$WINE" wineboot.exe -i >/dev/null 2>&1 ||
-        fail "could not make the Wine prefix $prefix"
-    # There is no window manager on this X server: windows that wait for
-    # one to withdraw them would hang 2 s each time they are hidden.
-    "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
-        fail "could not configure the Wine prefix"
-    touch "$prefix/.vantrel-window-test"
-fi
+start_xvfb "$work" || fail "no X server"
+export WINEPREFIX=$prefix WINEDEBUG=-all
+make_wine_prefix .vantrel-window-test || fail "no Wine prefix"
 
 "$WINE" "$program" >"$work/vantrel.log" 2>&1 &
 app_pid=$!

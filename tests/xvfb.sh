@@ -1,0 +1,26 @@
+# Sourced by the tests that need a real X server of their own.
+#
+#   start_xvfb WORK_DIR [SCREEN]   starts Xvfb on a free display, exports
+#                                  DISPLAY and sets xvfb_pid; the caller's
+#                                  cleanup kills it
+start_xvfb() {
+    local work=$1 screen=${2:-1024x768x24}
+    # Xvfb picks a free display itself and writes its number once it is ready.
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 "$screen" 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+            cat "$work/xvfb.log" >&2
+            echo "Xvfb did not start" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+    if [ ! -s "$work/display" ]; then
+        echo "Xvfb did not report a display" >&2
+        return 1
+    fi
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
+}
