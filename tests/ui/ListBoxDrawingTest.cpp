@@ -253,6 +253,8 @@ TEST(ListBoxDrawingTest, ARefillRepaintsTheChangedRowsAndNothingElse)
         {"longer, then a run", {{2, "Sent: 123,456,789 bytes/s"}, {3, "eth1 (down)"}, {4, "x"}}, {2, 3, 4}, -1},
         {"shorter", {{1, "R"}}, {1}, -1},
         {"the selected line", {{2, "Sent: 51 bytes/s"}, {6, "lo0"}}, {2, 6}, 2},
+        {"only the number at the end", {{3, "eth17"}}, {3}, -1},
+        {"only the number, selected", {{3, "eth2"}}, {3}, 3},
         {"same text", {{3, "eth1"}}, {}, -1},
     };
     for (const auto& c : cases) {

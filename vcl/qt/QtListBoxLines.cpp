@@ -1,5 +1,6 @@
 #include "vcl/qt/QtListBoxLines.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextLine>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -57,20 +59,29 @@ bool PrintableAscii(QStringView text)
 
 void QtListBoxLines::SetRow(Row& row, const std::string& line)
 {
-    QString text = Displayed(line);
     const int digits = TrailingDigits(line);
     // A new number after the same head keeps the head's shaping.
     const bool sameHead = row.headShaped && digits > 0 && row.digits > 0 &&
-                          QStringView(text).chopped(digits) == QStringView(row.text).chopped(row.digits);
+                          std::string_view(line).substr(0, line.size() - static_cast<size_t>(digits)) ==
+                              std::string_view(row.raw).substr(0, row.raw.size() - static_cast<size_t>(row.digits));
     row.raw = line;
-    row.text = std::move(text);
     row.digits = digits;
+    row.textSet = false;
     row.headShaped = sameHead;
     row.runBuilt = false;
     row.wholeSet = false;
 }
 
-void QtListBoxLines::Show(const std::vector<std::string>& lines, size_t count)
+const QString& QtListBoxLines::TextOf(const Row& row)
+{
+    if (!row.textSet) {
+        row.text = Displayed(row.raw);
+        row.textSet = true;
+    }
+    return row.text;
+}
+
+void QtListBoxLines::Show(const std::vector<std::string>& lines, size_t count, bool announceChanges)
 {
     if (count > lines.size() || count > static_cast<size_t>(INT_MAX))
         throw std::length_error("a list box cannot show that many lines");
@@ -104,7 +115,8 @@ void QtListBoxLines::Show(const std::vector<std::string>& lines, size_t count)
         const size_t first = i;
         for (; i < common && rows_[i].raw != lines[i]; ++i)
             SetRow(rows_[i], lines[i]);
-        emit dataChanged(index(static_cast<int>(first)), index(static_cast<int>(i - 1)), {Qt::DisplayRole});
+        if (announceChanges)
+            emit dataChanged(index(static_cast<int>(first)), index(static_cast<int>(i - 1)), {Qt::DisplayRole});
     }
 }
 
@@ -117,7 +129,7 @@ QVariant QtListBoxLines::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= static_cast<int>(rows_.size()))
         return QVariant();
-    return rows_[static_cast<size_t>(index.row())].text;
+    return TextOf(rows_[static_cast<size_t>(index.row())]);
 }
 
 const QtListBoxLines::DigitGlyphs& QtListBoxLines::DigitsIn(const QFont& font) const
@@ -136,6 +148,9 @@ const QtListBoxLines::DigitGlyphs& QtListBoxLines::DigitsIn(const QFont& font) c
             digits.advance[d] = at[d + 1].x() - at[d].x();
         }
         digits.raw = run.rawFont();
+        const QFontMetricsF metrics(font);
+        for (int d = 0; d < 10; ++d)
+            digits.bearing = std::min(digits.bearing, metrics.leftBearing(QChar('0' + d)));
         // Every pair of digits must sit at the first one's advance: a font
         // that kerns digits is drawn whole.
         QString pairs;
@@ -194,7 +209,7 @@ void QtListBoxLines::ShapeHead(const Row& row, const QFont& font) const
     row.headFont = font;
     row.runBuilt = false;
     row.split = false;
-    const QStringView head = QStringView(row.text).chopped(row.digits);
+    const QStringView head = QStringView(TextOf(row)).chopped(row.digits);
     const DigitGlyphs& digits = DigitsIn(font);
     if (!digits.usable || head.isEmpty() || !PrintableAscii(head) || !JoinsDigits(digits, head.back()))
         return;
@@ -224,8 +239,8 @@ void QtListBoxLines::DrawLine(QPainter& painter, const QPointF& topLeft, int row
                 at.reserve(at.size() + r.digits);
                 qreal x = r.headAdvance;
                 const qreal y = r.headPositions.front().y();
-                for (qsizetype i = r.text.size() - r.digits; i < r.text.size(); ++i) {
-                    const int d = r.text[i].unicode() - '0';
+                for (size_t i = r.raw.size() - static_cast<size_t>(r.digits); i < r.raw.size(); ++i) {
+                    const int d = r.raw[i] - '0';
                     glyphs.append(digits.glyph[d]);
                     at.append(QPointF(x, y));
                     x += digits.advance[d];
@@ -240,10 +255,19 @@ void QtListBoxLines::DrawLine(QPainter& painter, const QPointF& topLeft, int row
         }
     }
     if (!r.wholeSet) {
-        r.whole.setText(r.text);
+        r.whole.setText(TextOf(r));
         // A line that looks like markup is still shown as typed.
         r.whole.setTextFormat(Qt::PlainText);
         r.wholeSet = true;
     }
     painter.drawStaticText(topLeft, r.whole);
+}
+
+qreal QtListBoxLines::UnchangedWidth(int row, const QFont& font) const
+{
+    const Row& r = rows_.at(static_cast<size_t>(row));
+    if (r.digits == 0 || !r.headShaped || !r.split || r.headFont != font)
+        return 0;
+    // Digits may reach left of their origin.
+    return std::max<qreal>(0, r.headAdvance + std::min<qreal>(0, DigitsIn(font).bearing));
 }

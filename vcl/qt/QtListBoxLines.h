@@ -23,9 +23,10 @@ public:
 
     // Makes the shown lines equal to lines[0, count): rows are added or
     // removed at the end, then changed texts are set in place (one
-    // dataChanged per run of changed rows), and nothing is signalled when
-    // nothing differs.
-    void Show(const std::vector<std::string>& lines, size_t count);
+    // dataChanged per run of changed rows, unless `announceChanges` is
+    // false: the view is not on screen and paints every row when shown),
+    // and nothing is signalled when nothing differs.
+    void Show(const std::vector<std::string>& lines, size_t count, bool announceChanges = true);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -34,14 +35,21 @@ public:
     // painter's font and pen, as QPainter::drawStaticText draws the line.
     void DrawLine(QPainter& painter, const QPointF& topLeft, int row) const;
 
+    // How far right of the text's origin a row last drawn in `font` is
+    // still as drawn: after a change of its number only, up to where the
+    // number's glyphs may start; otherwise 0.
+    qreal UnchangedWidth(int row, const QFont& font) const;
+
 private:
     // Most lines are "Label = 123": the text before the trailing digits is
     // shaped once, and a new number only places digit glyphs shaped once per
     // font. Other lines keep a QStaticText.
     struct Row {
         std::string raw;  // as added, to compare without converting
-        QString text;     // as displayed
         int digits = 0;   // trailing ASCII digits drawn from the digit glyphs
+
+        mutable QString text;  // as displayed, converted when first needed
+        mutable bool textSet = false;
 
         mutable QStaticText whole;  // lines not drawn in two parts
         mutable bool wholeSet = false;
@@ -62,11 +70,13 @@ private:
         QRawFont raw;
         std::array<quint32, 10> glyph{};
         std::array<qreal, 10> advance{};
+        qreal bearing = 0;  // the least left bearing of a digit
         bool usable = false;
         std::array<signed char, 128> joins{};  // 0 unknown, 1 yes, -1 no
     };
 
     static void SetRow(Row& row, const std::string& line);
+    static const QString& TextOf(const Row& row);
     const DigitGlyphs& DigitsIn(const QFont& font) const;
     bool JoinsDigits(const DigitGlyphs& digits, QChar last) const;
     void ShapeHead(const Row& row, const QFont& font) const;

@@ -1,6 +1,7 @@
 // Buttons, the check box and the list box on Qt.
 #include "vcl/qt/QtStdCtrls.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QPaintEvent>
@@ -10,6 +11,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -172,7 +174,9 @@ void QtListBoxView::SetItemHeight(int height)
 
 void QtListBoxView::ShowLines(const std::vector<std::string>& lines, size_t count)
 {
-    lines_->Show(lines, count);
+    // A list on a page not shown hears of no changed rows: it is painted
+    // whole when its page is shown.
+    lines_->Show(lines, count, isVisibleTo(window()));
 }
 
 void QtListBoxView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -189,9 +193,23 @@ void QtListBoxView::dataChanged(const QModelIndex& topLeft, const QModelIndex& b
         QListView::dataChanged(topLeft, bottomRight, roles);
         return;
     }
+    if (QAccessible::isActive()) {
+        for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+            const QModelIndex changed = model()->index(row, 0);
+            QAbstractItemView::dataChanged(changed, changed, roles);
+        }
+        return;
+    }
+    // Where only a line's number changed, the part before it stays as drawn:
+    // repainting from there on draws a few digits instead of the line.
+    const int textLeft = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const QFont& font = this->font();
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
-        const QModelIndex changed = model()->index(row, 0);
-        QAbstractItemView::dataChanged(changed, changed, roles);
+        QRect rect = visualRect(model()->index(row, 0));
+        const qreal unchanged = lines_->UnchangedWidth(row, font);
+        if (unchanged > 0)
+            rect.setLeft(std::max(rect.left(), rect.left() + textLeft + static_cast<int>(std::floor(unchanged)) - 1));
+        viewport()->update(rect);
     }
 }
 
