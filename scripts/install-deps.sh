@@ -6,9 +6,10 @@ set -euo pipefail
 
 declare -A PACKAGES=(
     # compiler, build system, libmnl for netlink, Qt 6 Widgets with its
-    # platform plugins (xcb, offscreen), the SVG plugin for the window icon and
-    # a font for fontconfig to put in place of the form's font
-    [build]="g++ cmake make pkg-config libmnl-dev qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 libgl-dev fonts-dejavu-core"
+    # platform plugins (xcb, offscreen), rsvg-convert to draw the window
+    # icon's PNGs from the SVG and a font for fontconfig to put in place of
+    # the form's font
+    [build]="g++ cmake make pkg-config libmnl-dev qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins librsvg2-bin libgl-dev fonts-dejavu-core"
     # GoogleTest, iproute2 for the network-namespace tests, an X server and
     # the tools that find and close the real window under it
     [test]="libgtest-dev libgmock-dev iproute2 xvfb xauth xdotool x11-utils"

@@ -1,28 +1,20 @@
 # Resources of the Windows programs: the icon made from the SVG at build
 # time, the manifest and the version information.
 set(VANTREL_WINDOWS_RESOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/VantrelIconPngs.cmake)
 
 # The program's icon, every size Windows asks for, from ui/icons/vantrel.svg.
 function(vantrel_windows_icon out_var)
-  find_program(VANTREL_RSVG_CONVERT rsvg-convert)
   find_program(VANTREL_ICOTOOL icotool)
-  if(NOT VANTREL_RSVG_CONVERT OR NOT VANTREL_ICOTOOL)
-    message(FATAL_ERROR "The icon needs rsvg-convert and icotool "
-                        "(scripts/install-deps.sh windows: librsvg2-bin, icoutils)")
+  if(NOT VANTREL_ICOTOOL)
+    message(FATAL_ERROR "The icon needs icotool "
+                        "(scripts/install-deps.sh windows: icoutils)")
   endif()
-  set(svg ${PROJECT_SOURCE_DIR}/ui/icons/vantrel.svg)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/icon)
-  set(pngs)
+  set(sizes 16 24 32 48 64 256)
+  vantrel_icon_pngs(${dir} pngs ${sizes})
   set(icotool_inputs)
-  foreach(size 16 24 32 48 64 256)
-    set(png ${dir}/vantrel-${size}.png)
-    add_custom_command(OUTPUT ${png}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-      COMMAND ${VANTREL_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${svg}
-      DEPENDS ${svg}
-      COMMENT "Drawing the ${size}x${size} icon"
-      VERBATIM)
-    list(APPEND pngs ${png})
+  foreach(size png IN ZIP_LISTS sizes pngs)
     # The large one stays PNG inside the icon, as Windows expects it.
     if(size EQUAL 256)
       list(APPEND icotool_inputs -r ${png})

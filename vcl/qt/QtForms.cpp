@@ -4,14 +4,23 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QIcon>
+#include <QIconEngine>
+#include <QImage>
+#include <QImageReader>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QResizeEvent>
+#include <QSize>
+#include <QStyle>
+#include <QStyleOption>
 #include <QThreadPool>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "vcl/qt/QtWidgetSet.h"
 
@@ -23,6 +32,58 @@ static void InitIconResource()
 }
 
 namespace {
+
+// The program's icon from PNGs of fixed sizes in the resources, each read
+// when asked for and not kept: Qt's own engine keeps every size it was
+// asked for (the window manager's icon asks for all, 350 KiB of pixels),
+// and reading with the format given loads no image format plugin.
+class ProgramIconEngine : public QIconEngine {
+public:
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        // The smallest picture at least as large, else the largest.
+        const int wanted = std::max(size.width(), size.height());
+        const auto found = std::find_if(std::begin(kSizes), std::end(kSizes), [&](int s) { return s >= wanted; });
+        const int side = found != std::end(kSizes) ? *found : kSizes[std::size(kSizes) - 1];
+        QImageReader reader(QStringLiteral(":/icons/vantrel-%1.png").arg(side), "png");
+        reader.setAutoDetectImageFormat(false);
+        QImage image = reader.read();
+        if (image.isNull() || size.isEmpty())
+            return QPixmap();
+        if (image.size() != size)
+            image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPixmap pixmap = QPixmap::fromImage(std::move(image));
+        if (mode != QIcon::Normal) {
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+        }
+        return pixmap;
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min({size.width(), size.height(), kSizes[std::size(kSizes) - 1]});
+        return QSize(side, side);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int side : kSizes)
+            sizes.append(QSize(side, side));
+        return sizes;
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("ProgramIconEngine"); }
+    QIconEngine* clone() const override { return new ProgramIconEngine; }
+
+private:
+    // The sizes drawn at build time (vcl/qt/CMakeLists.txt), ascending.
+    static constexpr int kSizes[] = {VANTREL_ICON_SIZES};
+};
 
 // While the display is being opened, Qt reports a display it cannot reach
 // as a fatal message and aborts. Say plainly what happened and exit instead.
@@ -67,7 +128,7 @@ public:
         // Forms without an icon of their own take the application's, as in
         // the class library.
         InitIconResource();
-        setWindowIcon(QIcon(QStringLiteral(":/icons/vantrel.svg")));
+        setWindowIcon(QIcon(new ProgramIconEngine));
     }
 
     bool notify(QObject* receiver, QEvent* event) override
