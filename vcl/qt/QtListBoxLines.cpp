@@ -68,8 +68,8 @@ void QtListBoxLines::SetRow(Row& row, const std::string& line)
     row.digits = digits;
     row.textSet = false;
     row.headShaped = sameHead;
-    row.runBuilt = false;
-    row.wholeSet = false;
+    row.run.reset();
+    row.whole.reset();
 }
 
 const QString& QtListBoxLines::TextOf(const Row& row)
@@ -207,7 +207,7 @@ void QtListBoxLines::ShapeHead(const Row& row, const QFont& font) const
 {
     row.headShaped = true;
     row.headFont = font;
-    row.runBuilt = false;
+    row.run.reset();
     row.split = false;
     const QStringView head = QStringView(TextOf(row)).chopped(row.digits);
     const DigitGlyphs& digits = DigitsIn(font);
@@ -231,7 +231,7 @@ void QtListBoxLines::DrawLine(QPainter& painter, const QPointF& topLeft, int row
         if (!r.headShaped || r.headFont != font)
             ShapeHead(r, font);
         if (r.split) {
-            if (!r.runBuilt) {
+            if (!r.run) {
                 const DigitGlyphs& digits = DigitsIn(font);
                 QList<quint32> glyphs = r.headGlyphs;
                 QList<QPointF> at = r.headPositions;
@@ -245,22 +245,21 @@ void QtListBoxLines::DrawLine(QPainter& painter, const QPointF& topLeft, int row
                     at.append(QPointF(x, y));
                     x += digits.advance[d];
                 }
-                r.run.setRawFont(digits.raw);
-                r.run.setGlyphIndexes(glyphs);
-                r.run.setPositions(at);
-                r.runBuilt = true;
+                r.run.emplace();
+                r.run->setRawFont(digits.raw);
+                r.run->setGlyphIndexes(glyphs);
+                r.run->setPositions(at);
             }
-            painter.drawGlyphRun(topLeft, r.run);
+            painter.drawGlyphRun(topLeft, *r.run);
             return;
         }
     }
-    if (!r.wholeSet) {
-        r.whole.setText(TextOf(r));
+    if (!r.whole) {
+        r.whole.emplace(TextOf(r));
         // A line that looks like markup is still shown as typed.
-        r.whole.setTextFormat(Qt::PlainText);
-        r.wholeSet = true;
+        r.whole->setTextFormat(Qt::PlainText);
     }
-    painter.drawStaticText(topLeft, r.whole);
+    painter.drawStaticText(topLeft, *r.whole);
 }
 
 qreal QtListBoxLines::UnchangedWidth(int row, const QFont& font) const

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,16 +52,14 @@ private:
         mutable QString text;  // as displayed, converted when first needed
         mutable bool textSet = false;
 
-        mutable QStaticText whole;  // lines not drawn in two parts
-        mutable bool wholeSet = false;
+        mutable std::optional<QStaticText> whole;  // lines not drawn in two parts
         mutable QFont headFont;     // the font the head was shaped in
         mutable bool headShaped = false;
         mutable bool split = false;  // the head could be shaped apart
         mutable QList<quint32> headGlyphs;
         mutable QList<QPointF> headPositions;
         mutable qreal headAdvance = 0;
-        mutable QGlyphRun run;  // head and digits, built once per change
-        mutable bool runBuilt = false;
+        mutable std::optional<QGlyphRun> run;  // head and digits, built once per change
     };
 
     // The digits' glyphs in one font, and which characters before them
