@@ -69,11 +69,15 @@ public:
         const int side = std::min({size.width(), size.height(), kSizes[std::size(kSizes) - 1]});
         return QSize(side, side);
     }
+    // The window system takes every size offered, at every start: the
+    // 256-pixel one (256 KiB to the X server) added about 20 ms to it, so
+    // it is drawn only when asked for.
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
         QList<QSize> sizes;
         for (int side : kSizes)
-            sizes.append(QSize(side, side));
+            if (side <= kLargestOffered)
+                sizes.append(QSize(side, side));
         return sizes;
     }
     bool isNull() override { return false; }
@@ -83,6 +87,7 @@ public:
 private:
     // The sizes drawn at build time (vcl/qt/CMakeLists.txt), ascending.
     static constexpr int kSizes[] = {VANTREL_ICON_SIZES};
+    static constexpr int kLargestOffered = 128;
 };
 
 // While the display is being opened, Qt reports a display it cannot reach
