@@ -67,9 +67,13 @@ void TStrings::EndUpdate()
 
 void TStrings::Add(const std::string& line)
 {
-    if (count_ < lines_.size())
-        lines_[count_].assign(line);
-    else
+    if (count_ < lines_.size()) {
+        std::string& slot = lines_[count_];
+        if (slot != line) {
+            dirty_ = dirty_ || count_ < shownCount_;
+            slot.assign(line);
+        }
+    } else
         lines_.push_back(line);
     ++count_;
     ShowIfNotUpdating();
@@ -99,7 +103,18 @@ void TStrings::CloseAbandonedUpdate()
 void TStrings::ShowIfNotUpdating()
 {
     if (updateDepth_ == 0)
-        owner_.ShowLines();
+        ShowIfChanged();
+}
+
+void TStrings::ShowIfChanged()
+{
+    if (!dirty_ && count_ == shownCount_)
+        return;
+    // Stays dirty if the native list fails to take them.
+    dirty_ = true;
+    owner_.ShowLines();
+    shownCount_ = count_;
+    dirty_ = false;
 }
 
 TListBox::TListBox(TComponent* owner) : TControl(owner), Items(*this) {}
@@ -113,7 +128,8 @@ void TListBox::HandleCreated()
 {
     auto* handle = static_cast<TWSListBox*>(Handle());
     handle->SetItemHeight(itemHeight_);
-    handle->ShowLines(Items.lines_, Items.count_);
+    Items.dirty_ = true;
+    Items.ShowIfChanged();
 }
 
 void TListBox::SetItemHeight(int height)

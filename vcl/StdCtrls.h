@@ -74,10 +74,17 @@ private:
     // An exception left a handler inside a bracket: show what was gathered.
     void CloseAbandonedUpdate();
     void ShowIfNotUpdating();
+    // Hands the lines to the native list when they differ from what it shows.
+    void ShowIfChanged();
 
     TListBox& owner_;
     std::vector<std::string> lines_;  // slots are reused by the next refill
     size_t count_ = 0;
+    // What the native list was last given: a refill that ends where it
+    // started (the same lines again, as most refreshes are) is not handed
+    // on. `dirty_` marks a shown line rewritten since, or a failed hand-over.
+    size_t shownCount_ = 0;
+    bool dirty_ = true;
     int updateDepth_ = 0;
 
 public:

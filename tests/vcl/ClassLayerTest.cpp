@@ -158,6 +158,40 @@ TEST_F(ListLinesTest, ABracketHoldsTheNativeListBackUntilItCloses)
     EXPECT_EQ(NativeLines(*list), (Lines{"a", "b", "c"}));
 }
 
+TEST_F(ListLinesTest, ARefillThatEndsAsItStartedIsNotHandedOn)
+{
+    using Lines = std::vector<std::string>;
+    const auto refill = [this](const Lines& lines) {
+        list->Items.BeginUpdate();
+        list->Clear();
+        for (const std::string& line : lines)
+            list->Items.Add(line);
+        list->Items.EndUpdate();
+    };
+    refill({"a", "b"});
+    const int handOvers = NativeHandOvers(*list);
+
+    const struct {
+        const char* what;
+        Lines lines;
+        bool handedOn;
+    } cases[] = {
+        {"the same lines", {"a", "b"}, false},
+        {"a changed line", {"a", "x"}, true},
+        {"the same again", {"a", "x"}, false},
+        {"one line fewer", {"a"}, true},
+        {"a line back that an earlier refill held", {"a", "x"}, true},
+        {"nothing", {}, true},
+    };
+    int expected = handOvers;
+    for (const auto& c : cases) {
+        refill(c.lines);
+        expected += c.handedOn ? 1 : 0;
+        EXPECT_EQ(NativeHandOvers(*list), expected) << c.what;
+        EXPECT_EQ(NativeLines(*list), c.lines) << c.what;
+    }
+}
+
 TEST_F(ListLinesTest, ReadingOutsideTheLinesIsAnError)
 {
     list->Items.Add("only");

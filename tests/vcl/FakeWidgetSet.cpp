@@ -74,10 +74,12 @@ public:
     void ShowLines(const std::vector<std::string>& lines, size_t count) override
     {
         shown_.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count));
+        ++handOvers_;
     }
     TListBox& list_;
     TBounds bounds_;
     std::vector<std::string> shown_;
+    int handOvers_ = 0;
 };
 
 class FakeTabSheet;
@@ -314,4 +316,9 @@ std::vector<const TWSControl*> NativeTabOrder(const TWinControl& control)
     else if (const auto* winControl = dynamic_cast<const FakeWinControl*>(handle))
         order = winControl->tabOrder_;
     return {order.begin(), order.end()};
+}
+
+int NativeHandOvers(const TListBox& list)
+{
+    return static_cast<const FakeListBox*>(list.Handle())->handOvers_;
 }

@@ -32,6 +32,8 @@ class TWinControl;
 
 // What the native objects behind these controls hold.
 std::vector<std::string> NativeLines(const TListBox& list);
+// How many times the list was handed its lines.
+int NativeHandOvers(const TListBox& list);
 TClientSize NativeMinClientSize(const TForm& form);
 std::string NativeFontName(const TForm& form);
 int NativeFontHeight(const TForm& form);
