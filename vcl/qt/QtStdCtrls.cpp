@@ -39,30 +39,26 @@ public:
 using QtButtonWidget = QtClickWidget<QPushButton, TButton>;
 using QtCheckBoxWidget = QtClickWidget<QCheckBox, TCheckBox>;
 
-class QtWSButton : public QtControlHandle<TWSButton, QtButtonWidget> {
+// A push button or a check box: a widget with a caption.
+template <class Interface, class Widget, class Owner>
+class QtButtonHandle : public QtControlHandle<Interface, Widget> {
 public:
-    QtWSButton(TButton& button, QWidget& parent)
-        : QtControlHandle(new QtButtonWidget(button, &parent))
+    QtButtonHandle(Owner& owner, QWidget& parent)
+        : QtControlHandle<Interface, Widget>(new Widget(owner, &parent))
     {
     }
     void SetText(const std::string& text) override
     {
-        if (widget_)
-            widget_->setText(ToQt(text));
+        if (this->widget_)
+            this->widget_->setText(ToQt(text));
     }
 };
 
-class QtWSCheckBox : public QtControlHandle<TWSCheckBox, QtCheckBoxWidget> {
+using QtWSButton = QtButtonHandle<TWSButton, QtButtonWidget, TButton>;
+
+class QtWSCheckBox : public QtButtonHandle<TWSCheckBox, QtCheckBoxWidget, TCheckBox> {
 public:
-    QtWSCheckBox(TCheckBox& checkBox, QWidget& parent)
-        : QtControlHandle(new QtCheckBoxWidget(checkBox, &parent))
-    {
-    }
-    void SetText(const std::string& text) override
-    {
-        if (widget_)
-            widget_->setText(ToQt(text));
-    }
+    using QtButtonHandle::QtButtonHandle;
     bool GetChecked() const override { return widget_ && widget_->isChecked(); }
     // Qt's setChecked is no click: it does not run the handler.
     void SetChecked(bool checked) override
