@@ -1,6 +1,6 @@
 // The program: application object, title, main window, message loop.
+#include <cstdio>
 #include <exception>
-#include <iostream>
 #include <string>
 
 #include "core/IfTableSnapshot.h"
@@ -11,7 +11,7 @@ int main(int argc, char* argv[])
 {
     std::string reason;
     if (!TApplication::DisplayAvailable(reason)) {
-        std::cerr << "vantrel: " << reason << '\n';
+        std::fprintf(stderr, "vantrel: %s\n", reason.c_str());
         return 1;
     }
     TApplication application(argc, argv);

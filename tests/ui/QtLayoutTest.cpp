@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QListView>
 #include <QTabWidget>
 #include <QTest>
@@ -73,6 +75,35 @@ TEST_F(QtLayoutTest, TheWidgetsCarryTheFormsTitleFontIconAndTabs)
         EXPECT_EQ(pages->tabText(page - 1).toStdString(),
                   page == 9 ? "All" : "Vantrel " + std::to_string(page));
         EXPECT_EQ(ViewOf(PageList(*form, page)).parentWidget(), sheet);
+    }
+}
+
+// The icon's pictures are bare pixels packed at build time: each size the
+// window system is offered, and a larger one drawn when asked for, is a
+// whole picture of that size, not an empty or blank one.
+TEST_F(QtLayoutTest, TheIconDrawsAWholePictureAtEverySize)
+{
+    const QIcon icon = Window().windowIcon();
+    QList<QSize> sizes = icon.availableSizes();
+    ASSERT_FALSE(sizes.isEmpty());
+    sizes.append(QSize(256, 256));
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width()));
+        const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), size);
+        int opaque = 0;
+        int colours = 0;
+        QRgb first = image.pixel(size.width() / 2, size.height() / 2);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                opaque += qAlpha(pixel) == 255;
+                colours += pixel != first;
+            }
+        }
+        // The emblem fills most of the square and has more than one colour.
+        EXPECT_GT(opaque, size.width() * size.height() / 4);
+        EXPECT_GT(colours, 0);
     }
 }
 

@@ -2,11 +2,11 @@
 // the exception backstop and top-level windows.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFont>
 #include <QIcon>
 #include <QIconEngine>
 #include <QImage>
-#include <QImageReader>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 #include "vcl/qt/QtWidgetSet.h"
@@ -33,10 +34,10 @@ static void InitIconResource()
 
 namespace {
 
-// The program's icon from PNGs of fixed sizes in the resources, each read
-// when asked for and not kept: Qt's own engine keeps every size it was
-// asked for (the window manager's icon asks for all, 350 KiB of pixels),
-// and reading with the format given loads no image format plugin.
+// The program's icon from pictures of fixed sizes in the resources, each
+// read when asked for and not kept: Qt's own engine keeps every size it was
+// asked for (the window manager's icon asks for all, 350 KiB of pixels).
+// They are bare pixels, so no image format plugin or PNG decoder runs.
 class ProgramIconEngine : public QIconEngine {
 public:
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
@@ -45,9 +46,7 @@ public:
         const int wanted = std::max(size.width(), size.height());
         const auto found = std::find_if(std::begin(kSizes), std::end(kSizes), [&](int s) { return s >= wanted; });
         const int side = found != std::end(kSizes) ? *found : kSizes[std::size(kSizes) - 1];
-        QImageReader reader(QStringLiteral(":/icons/vantrel-%1.png").arg(side), "png");
-        reader.setAutoDetectImageFormat(false);
-        QImage image = reader.read();
+        QImage image = Picture(side);
         if (image.isNull() || size.isEmpty())
             return QPixmap();
         if (image.size() != size)
@@ -85,6 +84,21 @@ public:
     QIconEngine* clone() const override { return new ProgramIconEngine; }
 
 private:
+    // The bare pixels of one size (vcl/qt/icon/IconPixels.cpp), or a null
+    // image if they are missing or of another size.
+    static QImage Picture(int side)
+    {
+        QFile file(QStringLiteral(":/icons/vantrel-%1.argb").arg(side));
+        if (!file.open(QIODevice::ReadOnly))
+            return QImage();
+        const QByteArray pixels = file.readAll();
+        QImage image(side, side, QImage::Format_ARGB32);
+        if (image.isNull() || pixels.size() != image.sizeInBytes())
+            return QImage();
+        std::memcpy(image.bits(), pixels.constData(), pixels.size());
+        return image;
+    }
+
     // The sizes drawn at build time (vcl/qt/CMakeLists.txt), ascending.
     static constexpr int kSizes[] = {VANTREL_ICON_SIZES};
     static constexpr int kLargestOffered = 128;

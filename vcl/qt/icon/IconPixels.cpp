@@ -1,0 +1,36 @@
+// Build-time tool: turns one PNG of the icon into its bare 32-bit ARGB
+// pixels (QImage::Format_ARGB32, rows top to bottom, the build machine's
+// byte order), so that the program reads its icon without a PNG decoder.
+//   icon_pixels IN.png OUT.argb SIDE
+#include <QFile>
+#include <QImage>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: icon_pixels IN.png OUT.argb SIDE\n");
+        return 2;
+    }
+    const int side = std::atoi(argv[3]);
+    const QImage image = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull() || image.width() != side || image.height() != side) {
+        std::fprintf(stderr, "icon_pixels: %s is not a readable %dx%d picture\n", argv[1], side, side);
+        return 1;
+    }
+    QFile out(QString::fromLocal8Bit(argv[2]));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "icon_pixels: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    for (int y = 0; y < side; ++y) {
+        const auto* row = reinterpret_cast<const char*>(image.constScanLine(y));
+        if (out.write(row, qint64(side) * 4) != qint64(side) * 4) {
+            std::fprintf(stderr, "icon_pixels: cannot write %s\n", argv[2]);
+            return 1;
+        }
+    }
+    return out.flush() ? 0 : 1;
+}
