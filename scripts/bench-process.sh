@@ -92,7 +92,7 @@ if [ "$BENCH_NETNS" = 1 ]; then
 fi
 
 # --- the X server ----------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1920x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -215,6 +215,8 @@ for i in $(seq "$BENCH_STARTS"); do
     echo "bare $(time_start "$work/start.out" "$BARE")" >>"$RESULTS/startup.tsv"
     # What showing any text adds to a start (fonts found and loaded).
     echo "bare-text $(time_start "$work/start.out" "$BARE" --text)" >>"$RESULTS/startup.tsv"
+    echo "bare-label $(time_start "$work/start.out" "$BARE" --label)" >>"$RESULTS/startup.tsv"
+    echo "bare-widgets $(time_start "$work/start.out" "$BARE" --widgets)" >>"$RESULTS/startup.tsv"
 done
 
 # --- the side-by-side runs -------------------------------------------------
@@ -238,6 +240,7 @@ for run in $(seq "$BENCH_RUNS"); do
     start_window "$work/bare-label.$run" "$BARE" --label
     pid_of[bare-label]=$app_pid
     probe_of[bare-label]=$probe_pid
+    echo "bare-label $map_ms $paint_ms" >>"$RESULTS/startup.tsv"
     # The parts of a refresh's cost: a Qt program woken once a second, and
     # one that also reads the table then.
     start_window "$work/bare-timer.$run" "$BARE" --timer
@@ -327,6 +330,32 @@ for run in $(seq "$BENCH_RUNS"); do
     unset pid_of probe_of cpu0 stat0 runs0 vol0
 done
 
+# --- memory beside the label window alone -----------------------------------
+# Each window with only the label window beside it, so that its private
+# pages are those no other program maps (beside the whole set, a window with
+# the same widgets would share Vantrel's pages of Qt's item views). Also the
+# main window's widgets in plain Qt: what those classes need by themselves.
+# One line per pair: run name rss uss pss label_rss label_uss label_pss
+: >"$RESULTS/pairs.tsv"
+for run in $(seq "$BENCH_RUNS"); do
+    for name in vantrel bare-widgets bare-text; do
+        [ "$name" = vantrel ] && [ "$have_vantrel" != 1 ] && continue
+        start_window "$work/pair-label.$run" "$BARE" --label
+        label_pid=$app_pid
+        label_probe=$probe_pid
+        case $name in
+            vantrel) start_window "$work/pair-$name.$run" "$VANTREL" ;;
+            *) start_window "$work/pair-$name.$run" "$BARE" "--${name#bare-}" ;;
+        esac
+        [ "$name" = bare-widgets ] && echo "bare-widgets $map_ms $paint_ms" >>"$RESULTS/startup.tsv"
+        sleep "$BENCH_WARMUP"
+        echo "$run $name $(rss_kb "$app_pid") $(uss_pss_kb "$app_pid") $(rss_kb "$label_pid") $(uss_pss_kb "$label_pid")" \
+            >>"$RESULTS/pairs.tsv"
+        kill "$app_pid" "$probe_pid" "$label_pid" "$label_probe" 2>/dev/null || true
+        sleep 0.5
+    done
+done
+
 # --- waits of the idle window, by system call and thread --------------------
 if [ "$have_vantrel" = 1 ] && [ "$BENCH_STRACE_SECONDS" -gt 0 ] && command -v strace >/dev/null; then
     start_window "$work/vantrel.strace" "$VANTREL"
@@ -397,14 +426,38 @@ fi
         done
         echo "  vantrel's uss less the label window's: $uss_over MiB"
     fi
+    if [ -s "$RESULTS/pairs.tsv" ]; then
+        echo
+        echo "== Memory beside the label window alone, KiB (medians of $BENCH_RUNS; $RESULTS/pairs.tsv)"
+        pair() { awk -v n="$1" -v c="$2" '$2 == n {print $c}' "$RESULTS/pairs.tsv" | median; }
+        for name in vantrel bare-widgets bare-text; do
+            grep -q " $name " "$RESULTS/pairs.tsv" || continue
+            printf '  %-12s rss %7s  uss %6s  pss %6s   beside it the label window: rss %7s  uss %6s\n' "$name" \
+                "$(pair "$name" 3)" "$(pair "$name" 4)" "$(pair "$name" 5)" "$(pair "$name" 6)" "$(pair "$name" 7)"
+        done
+        # Ratios within each pair, then the median; the text window stands
+        # for "a bare Qt window that shows one line of text".
+        awk '{rss[$1 " " $2] = $3; uss[$1 " " $2] = $4 - $7; if ($2 == "bare-text") text[$1] = $3}
+            END {for (k in rss) {split(k, f, " "); if (f[1] in text) printf "%s rss %.3f uss+ %.2f\n", f[2], rss[k] / text[f[1]], uss[k] / 1024}}' \
+            "$RESULTS/pairs.tsv" >"$work/pair-ratios"
+        for name in vantrel bare-widgets; do
+            grep -q "^$name " "$work/pair-ratios" || continue
+            printf '  %-12s rss / the text window %6s   uss less the label window'"'"'s %5s MiB\n' "$name" \
+                "$(awk -v n="$name" '$1 == n {print $3}' "$work/pair-ratios" | median)" \
+                "$(awk -v n="$name" '$1 == n {print $5}' "$work/pair-ratios" | median)"
+        done
+    fi
     echo
     echo "== Start to first map and first drawing of the window, ms (medians of $(awk '$1 == "vantrel"' "$RESULTS/startup.tsv" | wc -l) launches each)"
-    for name in vantrel bare bare-text; do
+    startup() { awk -v n="$1" -v c="$2" '$1 == n {print $c}' "$RESULTS/startup.tsv" | median; }
+    for name in vantrel bare bare-text bare-label bare-widgets; do
         grep -q "^$name " "$RESULTS/startup.tsv" || continue
-        printf '  %-9s map %7s   first drawing %7s\n' "$name" \
-            "$(awk -v n="$name" '$1 == n {print $2}' "$RESULTS/startup.tsv" | median)" \
-            "$(awk -v n="$name" '$1 == n {print $3}' "$RESULTS/startup.tsv" | median)"
+        printf '  %-12s map %7s   first drawing %7s\n' "$name" "$(startup "$name" 2)" "$(startup "$name" 3)"
     done
+    if grep -q "^vantrel " "$RESULTS/startup.tsv" && grep -q "^bare-label " "$RESULTS/startup.tsv"; then
+        awk -v vm="$(startup vantrel 2)" -v vp="$(startup vantrel 3)" -v lm="$(startup bare-label 2)" \
+            -v lp="$(startup bare-label 3)" 'BEGIN {printf "  vantrel less the label window: map %+.1f ms, first drawing %+.1f ms\n", vm - lm, vp - lp}'
+    fi
     if [ -s "$RESULTS/threads.txt" ]; then
         echo
         echo "== Vantrel's threads: times put on a CPU per second, CPU over the window"
