@@ -47,12 +47,11 @@ protected:
     std::unique_ptr<TForm1> form;
 };
 
-TEST_F(QtLayoutTest, TheWidgetsCarryTheFormsTitleFontIconAndTabs)
+TEST_F(QtLayoutTest, TheWidgetsCarryTheFormsTitleFontAndTabs)
 {
     EXPECT_EQ(Window().windowTitle(), "Vantrel -- brought to you by Osgrim");
     EXPECT_EQ(Window().font().family(), "MS Sans Serif");
     EXPECT_EQ(Window().font().pointSize(), 8);
-    EXPECT_FALSE(Window().windowIcon().isNull());
 
     const struct {
         const TControl* control;
@@ -78,11 +77,15 @@ TEST_F(QtLayoutTest, TheWidgetsCarryTheFormsTitleFontIconAndTabs)
     }
 }
 
-// The icon's pictures are bare pixels packed at build time: each size the
-// window system is offered, and a larger one drawn when asked for, is a
-// whole picture of that size, not an empty or blank one.
-TEST_F(QtLayoutTest, TheIconDrawsAWholePictureAtEverySize)
+// The window has the program's icon once it has been drawn. Its pictures
+// are bare pixels packed at build time: each size the window system is
+// offered, and a larger one drawn when asked for, is a whole picture of that
+// size, not an empty or blank one.
+TEST_F(QtLayoutTest, TheWindowGetsTheIconWithAWholePictureAtEverySize)
 {
+    Window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+    ASSERT_TRUE(WaitUntil([&] { return !Window().windowIcon().isNull(); }, 5000));
     const QIcon icon = Window().windowIcon();
     QList<QSize> sizes = icon.availableSizes();
     ASSERT_FALSE(sizes.isEmpty());

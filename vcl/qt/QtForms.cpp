@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -144,14 +145,19 @@ public:
         // Only closing the main form ends Run: a message box or a test's
         // window being the last one open must not.
         setQuitOnLastWindowClosed(false);
-        // Forms without an icon of their own take the application's, as in
-        // the class library.
         InitIconResource();
-        setWindowIcon(QIcon(new ProgramIconEngine));
     }
 
     bool notify(QObject* receiver, QEvent* event) override
     {
+        // Forms without an icon of their own take the application's, as in
+        // the class library. It is handed over once the first window has
+        // been drawn: set before, Qt converts every size of it twice while
+        // making the window, which delayed its first map by some 3.5 ms.
+        if (event->type() == QEvent::Expose && !iconGiven_) {
+            iconGiven_ = true;
+            QTimer::singleShot(0, this, [] { setWindowIcon(QIcon(new ProgramIconEngine)); });
+        }
         try {
             return QApplication::notify(receiver, event);
         } catch (...) {
@@ -162,6 +168,9 @@ public:
         }
         return false;
     }
+
+private:
+    bool iconGiven_ = false;
 };
 
 class QtWSApplication : public TWSApplication {
