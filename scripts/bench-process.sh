@@ -5,8 +5,9 @@
 # nload, bmon and ifstat in tmux, all running side by side for the same
 # BENCH_SECONDS. Prints, per run and as medians over the runs: CPU used over
 # the window, resident, unique and proportional memory at its end, wake-ups,
-# window updates, Vantrel's ratios to each, and the time from start to the
-# first drawn window of Vantrel against the bare window. The desktop monitors
+# window updates, Vantrel's ratios to each, the memory of Vantrel and of a
+# plain Qt window with its widgets beside the label window alone, and the
+# time from start to the first map and drawing of each window. The desktop monitors
 # run with configurations from bench/peers/ and a HOME of their own, so
 # nothing of the user's is read or written.
 #
