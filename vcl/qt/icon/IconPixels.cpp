@@ -2,8 +2,8 @@
 // pixels (QImage::Format_ARGB32, rows top to bottom, the build machine's
 // byte order), so that the program reads its icon without a PNG decoder.
 //   icon_pixels IN.png OUT.argb SIDE
-#include <QFile>
 #include <QImage>
+#include <QSaveFile>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,17 +20,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "icon_pixels: %s is not a readable %dx%d picture\n", argv[1], side, side);
         return 1;
     }
-    QFile out(QString::fromLocal8Bit(argv[2]));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Written whole or not at all, so a failed build leaves no short file.
+    QSaveFile out(QString::fromLocal8Bit(argv[2]));
+    bool written = out.open(QIODevice::WriteOnly);
+    for (int y = 0; written && y < side; ++y) {
+        const auto* row = reinterpret_cast<const char*>(image.constScanLine(y));
+        written = out.write(row, qint64(side) * 4) == qint64(side) * 4;
+    }
+    if (!written || !out.commit()) {
         std::fprintf(stderr, "icon_pixels: cannot write %s\n", argv[2]);
         return 1;
     }
-    for (int y = 0; y < side; ++y) {
-        const auto* row = reinterpret_cast<const char*>(image.constScanLine(y));
-        if (out.write(row, qint64(side) * 4) != qint64(side) * 4) {
-            std::fprintf(stderr, "icon_pixels: cannot write %s\n", argv[2]);
-            return 1;
-        }
-    }
-    return out.flush() ? 0 : 1;
+    return 0;
 }
