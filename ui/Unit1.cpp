@@ -94,9 +94,11 @@ void TForm1::Button1Click()
         IfListBox[r]->Items.EndUpdate();
     }
     for (uint32_t r = count; r < kIfTableCapacity; ++r) {
+        IfListBox[r]->Items.BeginUpdate();
         IfListBox[r]->Clear();
         IfTabSheet[r]->TabVisible = false;
         IfListBox[r]->Items.Add(EmptyPageLine);
+        IfListBox[r]->Items.EndUpdate();
     }
     AddLines(*ListBox, SummaryLines(TotalRate));
     ListBox->Items.EndUpdate();

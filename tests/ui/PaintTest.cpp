@@ -2,6 +2,9 @@
 // screen.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
+#include <QListView>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -83,6 +86,27 @@ TEST_F(PaintTest, AnInterfacePageIsPaintedOncePerChangedRefreshWhileShown)
          {"same counters: figures drop to 0", ThreeInterfaces(1500), 1, 0},
          {"no line changes", ThreeInterfaces(1500), 0, 0}},
         Viewport(List(1)), Viewport(List(9)));
+}
+
+// A page with no interface keeps its one line: a refresh that leaves it
+// empty hands its list nothing, instead of emptying and refilling it.
+TEST_F(PaintTest, AnEmptyPageStaysAsItIsWhileItStaysEmpty)
+{
+    const QAbstractItemModel* emptyPage = ViewOf(List(8)).model();
+    ASSERT_NE(emptyPage, nullptr);
+    ASSERT_EQ(List(8).Items.Count, 1);
+    for (uint32_t inOctets : {1500u, 1600u}) {
+        tables.Queue(ThreeInterfaces(inOctets));
+        QSignalSpy removed(emptyPage, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(emptyPage, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(emptyPage, &QAbstractItemModel::dataChanged);
+        form->Button1Click();
+        Settle();
+        EXPECT_EQ(removed.count(), 0);
+        EXPECT_EQ(inserted.count(), 0);
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_EQ(List(8).Items.Count, 1);
+    }
 }
 
 TEST_F(PaintTest, TabsAreNotRedrawnWhileTheirVisibilityStaysTheSame)
