@@ -42,9 +42,7 @@ struct SourceMemory {
     std::mutex mutex;
     LastChangeTable table;
     RouteSocket route;
-    int queryFd = -1;
-    FileIdentity queryIdentity;
-    bool queryMoved = false;
+    KeptDescriptor query;  // the ioctl socket
     LinkAnswers answers;
     FileIdentity netns;
     uint64_t asked = 0;
@@ -68,25 +66,15 @@ FileIdentity CurrentNetns() {
     return {st.st_dev, st.st_ino};
 }
 
-void CloseQuerySocket(SourceMemory& memory) {
-    // A number closed behind our back may hold someone else's file by now.
-    if (memory.queryFd >= 0 && IdentityOf(memory.queryFd) == memory.queryIdentity) close(memory.queryFd);
-    memory.queryFd = -1;
-    memory.queryIdentity = {};
-    memory.queryMoved = false;
-}
-
 // The ioctl socket, opened when a row needs asking; -1 when none can be had.
 int QuerySocket(SourceMemory& memory) {
-    if (memory.queryFd >= 0 && IdentityOf(memory.queryFd) == memory.queryIdentity) return memory.queryFd;
-    memory.queryFd = -1;
+    if (memory.query.Holds()) return memory.query.fd();
+    // A number closed behind our back may hold someone else's file by now.
+    memory.query.Abandon();
     const int fd = OpenQuerySocket();
     if (fd < 0) return -1;
-    const int high = MoveAboveLowNumbers(fd);
-    memory.queryFd = high >= 0 ? high : fd;
-    memory.queryIdentity = IdentityOf(memory.queryFd);
-    memory.queryMoved = high >= 0;
-    return memory.queryFd;
+    memory.query.Keep(fd, true);
+    return memory.query.fd();
 }
 
 // Makes sure the kept sockets belong to this process and namespace and that
@@ -97,11 +85,11 @@ int PrepareRouteSocket(SourceMemory& memory, bool& fresh) {
         // Copies inherited over fork(): closing ours leaves the parent's open,
         // and replies to either must not reach the other.
         memory.route.Close();
-        CloseQuerySocket(memory);
+        memory.query.Close();
     }
     if (!(memory.netns == netns) || netns == FileIdentity{}) {
         memory.route.Close();
-        CloseQuerySocket(memory);
+        memory.query.Close();
         memory.answers.Clear();  // indices name other links in another namespace
     }
     memory.netns = netns;
@@ -198,7 +186,7 @@ int ReadKernelTable(SourceMemory& memory, LinkDump& links, QdiscDump& qdiscs) {
 SourceState CurrentSourceState() {
     SourceMemory& memory = Memory();
     std::lock_guard<std::mutex> lock(memory.mutex);
-    return {memory.route.fd(), memory.queryFd, memory.asked};
+    return {memory.route.fd(), memory.query.fd(), memory.asked};
 }
 
 }  // namespace vantrel::rtnl
@@ -214,7 +202,7 @@ uint32_t GetIfTable(MIB_IFTABLE* table, uint32_t* size, bool order) {
         std::lock_guard<std::mutex> lock(memory.mutex);
         const int error = ReadKernelTable(memory, links, qdiscs);
         if (error == 0) CompleteRows(memory, links, qdiscs);
-        if (!memory.queryMoved || memory.netns == FileIdentity{}) CloseQuerySocket(memory);
+        if (!memory.query.moved() || memory.netns == FileIdentity{}) memory.query.Close();
         if (error != 0) return static_cast<uint32_t>(error);
     }
 

@@ -6,12 +6,9 @@
 #include <cstring>
 #include <ctime>
 
-#include <fcntl.h>
 #include <libmnl/libmnl.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vantrel::rtnl {
 namespace {
@@ -24,44 +21,12 @@ int LastErrno() { return errno != 0 ? errno : EIO; }
 
 }  // namespace
 
-int MoveAboveLowNumbers(int fd) {
-    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, kKeptDescriptorFloor);
-    if (moved < 0) return -1;
-    close(fd);
-    return moved;
-}
-
-FileIdentity IdentityOf(int fd) {
-    struct stat st{};
-    if (fd < 0 || fstat(fd, &st) != 0) return {};
-    return {st.st_dev, st.st_ino};
-}
-
-RouteSocket::~RouteSocket() { Close(); }
-
-void RouteSocket::Close() {
-    if (fd_ >= 0 && IdentityOf(fd_) == identity_) close(fd_);
-    Abandon();
-}
-
-void RouteSocket::Abandon() {
-    fd_ = -1;
-    moved_ = false;
-    identity_ = {};
-}
-
 int RouteSocket::Open(bool moveHigh) {
     Close();
-    int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
-    if (fd < 0) return LastErrno();
-    bool moved = false;
-    if (moveHigh) {
-        const int high = MoveAboveLowNumbers(fd);
-        if (high >= 0) {
-            fd = high;
-            moved = true;
-        }
-    }
+    const int opened = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+    if (opened < 0) return LastErrno();
+    socket_.Keep(opened, moveHigh);
+    const int fd = socket_.fd();
     const timeval timeout{kReceiveTimeoutSeconds, 0};
     sockaddr_nl local{};
     local.nl_family = AF_NETLINK;  // nl_pid 0: the kernel picks the port id
@@ -70,16 +35,13 @@ int RouteSocket::Open(bool moveHigh) {
         bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) < 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) < 0) {
         const int error = LastErrno();
-        close(fd);
+        Close();
         return error;
     }
     if (localLen != sizeof local || local.nl_family != AF_NETLINK) {
-        close(fd);
+        Close();
         return EINVAL;
     }
-    fd_ = fd;
-    moved_ = moved;
-    identity_ = IdentityOf(fd);
     portid_ = local.nl_pid;
     seq_ = static_cast<uint32_t>(time(nullptr));
     return 0;
@@ -87,8 +49,9 @@ int RouteSocket::Open(bool moveHigh) {
 
 template <typename DumpT, typename Parse>
 int RouteSocket::Dump(uint16_t type, DumpT& dump, Parse parse) {
-    if (fd_ < 0) return EBADF;
-    auto send = [this, type](uint32_t seq) {
+    const int fd = socket_.fd();
+    if (fd < 0) return EBADF;
+    auto send = [fd, type](uint32_t seq) {
         // Both requests carry a zeroed family header (ifinfomsg / tcmsg):
         // AF_UNSPEC, every interface.
         alignas(nlmsghdr) uint8_t request[NLMSG_HDRLEN + 32] = {};
@@ -105,11 +68,11 @@ int RouteSocket::Dump(uint16_t type, DumpT& dump, Parse parse) {
         sockaddr_nl kernel{};
         kernel.nl_family = AF_NETLINK;
         errno = 0;
-        const ssize_t sent = sendto(fd_, nlh, nlh->nlmsg_len, 0, reinterpret_cast<const sockaddr*>(&kernel),
+        const ssize_t sent = sendto(fd, nlh, nlh->nlmsg_len, 0, reinterpret_cast<const sockaddr*>(&kernel),
                                     sizeof kernel);
         return sent < 0 ? LastErrno() : 0;
     };
-    auto receive = [this](uint8_t* buffer, size_t capacity) -> ssize_t {
+    auto receive = [fd](uint8_t* buffer, size_t capacity) -> ssize_t {
         sockaddr_nl from{};
         iovec iov{buffer, capacity};
         msghdr msg{};
@@ -118,7 +81,7 @@ int RouteSocket::Dump(uint16_t type, DumpT& dump, Parse parse) {
         msg.msg_iov = &iov;
         msg.msg_iovlen = 1;
         errno = 0;
-        const ssize_t received = recvmsg(fd_, &msg, 0);
+        const ssize_t received = recvmsg(fd, &msg, 0);
         // A timeout gives EAGAIN; a cut reply ENOSPC and a sender that is no
         // netlink address EINVAL, as libmnl's receive reports them.
         if (received < 0) return -LastErrno();
