@@ -112,9 +112,9 @@ TClientSize TForm::MinClientSize() const
 
 void TForm::ApplyConstraints()
 {
-    FormHandle()->SetMinClientSize(MinClientSize());
-    const TClientSize now = ClientSize();
     const TClientSize least = MinClientSize();
+    FormHandle()->SetMinClientSize(least);
+    const TClientSize now = ClientSize();
     if (now.Width < least.Width || now.Height < least.Height)
         SetClient(now);
 }
