@@ -46,9 +46,11 @@ void TControl::SetParent(TWinControl* parent)
         return;  // made with the parent's handle
     handle_ = CreateHandle(*parent_);
     handle_->SetText(caption_);
-    handle_->SetVisible(visible_);
     HandleCreated();
+    // Placed before it is shown: a toolkit sizes a control shown without a
+    // size to its content first (Qt measures the caption, loading the font).
     parent_->ArrangeControl(*this);
+    handle_->SetVisible(visible_);
     parent_->UpdateTabOrder();
     if (auto* container = dynamic_cast<TWinControl*>(this))
         container->CreateChildHandles();
