@@ -1,5 +1,6 @@
 #include "vcl/StdCtrls.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "vcl/Forms.h"
@@ -70,8 +71,11 @@ void TStrings::Add(const std::string& line)
     if (count_ < lines_.size()) {
         std::string& slot = lines_[count_];
         if (slot != line) {
-            dirty_ = dirty_ || count_ < shownCount_;
             slot.assign(line);
+            if (count_ < shownCount_) {
+                rewritten_[count_] = true;
+                anyRewritten_ = true;
+            }
         }
     } else
         lines_.push_back(line);
@@ -108,13 +112,32 @@ void TStrings::ShowIfNotUpdating()
 
 void TStrings::ShowIfChanged()
 {
-    if (!dirty_ && count_ == shownCount_)
+    if (!resendAll_ && !anyRewritten_ && count_ == shownCount_)
         return;
-    // Stays dirty if the native list fails to take them.
-    dirty_ = true;
-    owner_.ShowLines();
+    TLineRuns runs;
+    if (resendAll_) {
+        if (count_ > 0)
+            runs.emplace_back(0, count_);
+    } else {
+        const size_t held = std::min(count_, shownCount_);
+        for (size_t i = 0; i < held;) {
+            if (!rewritten_[i]) {
+                ++i;
+                continue;
+            }
+            const size_t first = i;
+            while (i < held && rewritten_[i])
+                ++i;
+            runs.emplace_back(first, i);
+        }
+    }
+    // If the native list fails to take them, it may hold anything.
+    ShowAllAgain();
+    owner_.ShowLines(runs);
     shownCount_ = count_;
-    dirty_ = false;
+    rewritten_.assign(shownCount_, false);
+    anyRewritten_ = false;
+    resendAll_ = false;
 }
 
 TListBox::TListBox(TComponent* owner) : TControl(owner), Items(*this) {}
@@ -128,7 +151,7 @@ void TListBox::HandleCreated()
 {
     auto* handle = static_cast<TWSListBox*>(Handle());
     handle->SetItemHeight(itemHeight_);
-    Items.dirty_ = true;
+    Items.ShowAllAgain();
     Items.ShowIfChanged();
 }
 
@@ -141,8 +164,8 @@ void TListBox::SetItemHeight(int height)
         handle->SetItemHeight(height);
 }
 
-void TListBox::ShowLines()
+void TListBox::ShowLines(const TLineRuns& rewritten)
 {
     if (auto* handle = static_cast<TWSListBox*>(Handle()))
-        handle->ShowLines(Items.lines_, Items.count_);
+        handle->ShowLines(Items.lines_, Items.count_, rewritten);
 }

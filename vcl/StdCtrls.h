@@ -74,17 +74,23 @@ private:
     // An exception left a handler inside a bracket: show what was gathered.
     void CloseAbandonedUpdate();
     void ShowIfNotUpdating();
-    // Hands the lines to the native list when they differ from what it shows.
+    // Hands the native list what changed since it was last given the lines,
+    // if anything did.
     void ShowIfChanged();
+    // The native list may differ anywhere (new, or a hand-over failed): the
+    // next hand-over gives it every line.
+    void ShowAllAgain() { resendAll_ = true; }
 
     TListBox& owner_;
     std::vector<std::string> lines_;  // slots are reused by the next refill
     size_t count_ = 0;
     // What the native list was last given: a refill that ends where it
     // started (the same lines again, as most refreshes are) is not handed
-    // on. `dirty_` marks a shown line rewritten since, or a failed hand-over.
+    // on, and one that rewrote some of its lines hands on just those.
     size_t shownCount_ = 0;
-    bool dirty_ = true;
+    std::vector<bool> rewritten_;  // of the slots below shownCount_
+    bool anyRewritten_ = false;
+    bool resendAll_ = true;
     int updateDepth_ = 0;
 
 public:
@@ -111,7 +117,7 @@ private:
     friend class TStrings;
     int GetItemHeight() const { return itemHeight_; }
     void SetItemHeight(int height);
-    void ShowLines();
+    void ShowLines(const TLineRuns& rewritten);
 
     int itemHeight_ = 13;
 

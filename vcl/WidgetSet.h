@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TApplication;
@@ -73,12 +74,17 @@ public:
     virtual void SetChecked(bool checked) = 0;
 };
 
+// Runs of rows [first, last), in order and apart.
+using TLineRuns = std::vector<std::pair<size_t, size_t>>;
+
 class TWSListBox : public TWSControl {
 public:
     virtual void SetItemHeight(int height) = 0;
-    // Makes the list show lines[0, count), changing only what differs,
-    // with at most one repaint.
-    virtual void ShowLines(const std::vector<std::string>& lines, size_t count) = 0;
+    // Makes the list show lines[0, count) with at most one repaint: rows
+    // are added or removed at the end, and of the rows it already holds,
+    // those in `rewritten` take their new text; the others are unchanged.
+    virtual void ShowLines(const std::vector<std::string>& lines, size_t count,
+                           const TLineRuns& rewritten) = 0;
 };
 
 class TWSTabSheet;

@@ -158,7 +158,10 @@ TEST_F(ListLinesTest, ABracketHoldsTheNativeListBackUntilItCloses)
     EXPECT_EQ(NativeLines(*list), (Lines{"a", "b", "c"}));
 }
 
-TEST_F(ListLinesTest, ARefillThatEndsAsItStartedIsNotHandedOn)
+// A refill is handed on only when it ends with other lines than the native
+// list shows, and then names the rows it rewrote among those the list holds;
+// the list adds or removes the rest at the end.
+TEST_F(ListLinesTest, ARefillHandsOnOnlyWhatChanged)
 {
     using Lines = std::vector<std::string>;
     const auto refill = [this](const Lines& lines) {
@@ -175,13 +178,18 @@ TEST_F(ListLinesTest, ARefillThatEndsAsItStartedIsNotHandedOn)
         const char* what;
         Lines lines;
         bool handedOn;
+        TLineRuns rewritten;
     } cases[] = {
-        {"the same lines", {"a", "b"}, false},
-        {"a changed line", {"a", "x"}, true},
-        {"the same again", {"a", "x"}, false},
-        {"one line fewer", {"a"}, true},
-        {"a line back that an earlier refill held", {"a", "x"}, true},
-        {"nothing", {}, true},
+        {"the same lines", {"a", "b"}, false, {}},
+        {"a changed line", {"a", "x"}, true, {{1, 2}}},
+        {"the same again", {"a", "x"}, false, {}},
+        {"one line fewer", {"a"}, true, {}},
+        {"a line back that an earlier refill held", {"a", "x"}, true, {}},
+        {"nothing", {}, true, {}},
+        {"three new lines", {"p", "q", "r"}, true, {}},
+        {"two changed lines apart", {"P", "q", "R"}, true, {{0, 1}, {2, 3}}},
+        {"a changed line and one more", {"P", "Q", "R", "s"}, true, {{1, 2}}},
+        {"changed lines side by side, one fewer", {"P", "1", "2"}, true, {{1, 3}}},
     };
     int expected = handOvers;
     for (const auto& c : cases) {
@@ -189,7 +197,36 @@ TEST_F(ListLinesTest, ARefillThatEndsAsItStartedIsNotHandedOn)
         expected += c.handedOn ? 1 : 0;
         EXPECT_EQ(NativeHandOvers(*list), expected) << c.what;
         EXPECT_EQ(NativeLines(*list), c.lines) << c.what;
+        if (c.handedOn) {
+            EXPECT_EQ(NativeRewrittenRuns(*list), c.rewritten) << c.what;
+        }
     }
+}
+
+// After a hand-over the native list could not take, it may hold anything:
+// the next one gives it every line.
+TEST_F(ListLinesTest, AFailedHandOverIsFollowedByAllTheLines)
+{
+    using Lines = std::vector<std::string>;
+    list->Items.BeginUpdate();
+    list->Items.Add("a");
+    list->Items.Add("b");
+    list->Items.EndUpdate();
+    FailNextHandOver(*list);
+    list->Items.BeginUpdate();
+    list->Clear();
+    list->Items.Add("a");
+    list->Items.Add("c");
+    EXPECT_THROW(list->Items.EndUpdate(), std::runtime_error);
+    EXPECT_EQ(NativeLines(*list), Lines{});
+
+    list->Items.BeginUpdate();
+    list->Clear();
+    list->Items.Add("a");
+    list->Items.Add("c");
+    list->Items.EndUpdate();
+    EXPECT_EQ(NativeLines(*list), (Lines{"a", "c"}));
+    EXPECT_EQ(NativeRewrittenRuns(*list), (TLineRuns{{0, 2}}));
 }
 
 TEST_F(ListLinesTest, ReadingOutsideTheLinesIsAnError)

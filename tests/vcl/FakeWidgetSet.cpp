@@ -1,6 +1,7 @@
 #include "FakeWidgetSet.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
@@ -71,15 +72,32 @@ public:
     void SetVisible(bool) override {}
     void SetText(const std::string&) override {}
     void SetItemHeight(int) override {}
-    void ShowLines(const std::vector<std::string>& lines, size_t count) override
+    // Applies the change as a native list would: only the rewritten rows it
+    // holds take new text, so rows the layer failed to name keep the old.
+    void ShowLines(const std::vector<std::string>& lines, size_t count, const TLineRuns& rewritten) override
     {
-        shown_.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count));
+        if (failNext_) {
+            // As a native list out of room: left empty, the hand-over fails.
+            failNext_ = false;
+            shown_.clear();
+            throw std::runtime_error("the list box cannot hold " + std::to_string(count) + " lines");
+        }
+        const size_t held = std::min(shown_.size(), count);
+        for (const auto& [first, last] : rewritten)
+            for (size_t i = first; i < std::min(last, held); ++i)
+                shown_[i] = lines[i];
+        shown_.resize(held);
+        shown_.insert(shown_.end(), lines.begin() + static_cast<std::ptrdiff_t>(held),
+                      lines.begin() + static_cast<std::ptrdiff_t>(count));
+        rewritten_ = rewritten;
         ++handOvers_;
     }
     TListBox& list_;
     TBounds bounds_;
     std::vector<std::string> shown_;
+    TLineRuns rewritten_;
     int handOvers_ = 0;
+    bool failNext_ = false;
 };
 
 class FakeTabSheet;
@@ -321,4 +339,14 @@ std::vector<const TWSControl*> NativeTabOrder(const TWinControl& control)
 int NativeHandOvers(const TListBox& list)
 {
     return static_cast<const FakeListBox*>(list.Handle())->handOvers_;
+}
+
+TLineRuns NativeRewrittenRuns(const TListBox& list)
+{
+    return static_cast<const FakeListBox*>(list.Handle())->rewritten_;
+}
+
+void FailNextHandOver(TListBox& list)
+{
+    static_cast<FakeListBox*>(list.Handle())->failNext_ = true;
 }

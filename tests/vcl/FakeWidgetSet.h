@@ -34,6 +34,10 @@ class TWinControl;
 std::vector<std::string> NativeLines(const TListBox& list);
 // How many times the list was handed its lines.
 int NativeHandOvers(const TListBox& list);
+// The rows the last hand-over named as rewritten.
+TLineRuns NativeRewrittenRuns(const TListBox& list);
+// The next hand-over fails as a native list out of room does.
+void FailNextHandOver(TListBox& list);
 TClientSize NativeMinClientSize(const TForm& form);
 std::string NativeFontName(const TForm& form);
 int NativeFontHeight(const TForm& form);

@@ -81,7 +81,8 @@ const QString& QtListBoxLines::TextOf(const Row& row)
     return row.text;
 }
 
-void QtListBoxLines::Show(const std::vector<std::string>& lines, size_t count, bool announceChanges)
+void QtListBoxLines::Show(const std::vector<std::string>& lines, size_t count, const TLineRuns& rewritten,
+                          bool announceChanges)
 {
     if (count > lines.size() || count > static_cast<size_t>(INT_MAX))
         throw std::length_error("a list box cannot show that many lines");
@@ -107,16 +108,14 @@ void QtListBoxLines::Show(const std::vector<std::string>& lines, size_t count, b
 
     // Each run of changed rows is announced on its own, so the view repaints
     // those rows and not the unchanged ones between them.
-    for (size_t i = 0; i < common;) {
-        if (rows_[i].raw == lines[i]) {
-            ++i;
+    for (const auto& [first, end] : rewritten) {
+        const size_t last = std::min(end, common);
+        if (first >= last)
             continue;
-        }
-        const size_t first = i;
-        for (; i < common && rows_[i].raw != lines[i]; ++i)
+        for (size_t i = first; i < last; ++i)
             SetRow(rows_[i], lines[i]);
         if (announceChanges)
-            emit dataChanged(index(static_cast<int>(first)), index(static_cast<int>(i - 1)), {Qt::DisplayRole});
+            emit dataChanged(index(static_cast<int>(first)), index(static_cast<int>(last - 1)), {Qt::DisplayRole});
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QStaticText>
 #include <QString>
 
+#include "vcl/WidgetSet.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -23,11 +25,12 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     // Makes the shown lines equal to lines[0, count): rows are added or
-    // removed at the end, then changed texts are set in place (one
-    // dataChanged per run of changed rows, unless `announceChanges` is
-    // false: the view is not on screen and paints every row when shown),
-    // and nothing is signalled when nothing differs.
-    void Show(const std::vector<std::string>& lines, size_t count, bool announceChanges = true);
+    // removed at the end, then the rows in `rewritten` that were already
+    // there take their new texts (one dataChanged per run, unless
+    // `announceChanges` is false: the view is not on screen and paints
+    // every row when shown).
+    void Show(const std::vector<std::string>& lines, size_t count, const TLineRuns& rewritten,
+              bool announceChanges = true);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -84,10 +84,10 @@ public:
         if (widget_)
             widget_->SetItemHeight(height);
     }
-    void ShowLines(const std::vector<std::string>& lines, size_t count) override
+    void ShowLines(const std::vector<std::string>& lines, size_t count, const TLineRuns& rewritten) override
     {
         if (widget_)
-            widget_->ShowLines(lines, count);
+            widget_->ShowLines(lines, count, rewritten);
     }
 };
 
@@ -168,11 +168,12 @@ void QtListBoxView::SetItemHeight(int height)
     scheduleDelayedItemsLayout();
 }
 
-void QtListBoxView::ShowLines(const std::vector<std::string>& lines, size_t count)
+void QtListBoxView::ShowLines(const std::vector<std::string>& lines, size_t count,
+                              const TLineRuns& rewritten)
 {
     // A list on a page not shown hears of no changed rows: it is painted
     // whole when its page is shown.
-    lines_->Show(lines, count, isVisibleTo(window()));
+    lines_->Show(lines, count, rewritten, isVisibleTo(window()));
 }
 
 void QtListBoxView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

@@ -3,6 +3,8 @@
 
 #include <QListView>
 
+#include "vcl/WidgetSet.h"
+
 #include <string>
 #include <vector>
 
@@ -17,7 +19,7 @@ public:
     explicit QtListBoxView(QWidget* parent);
 
     void SetItemHeight(int height);
-    void ShowLines(const std::vector<std::string>& lines, size_t count);
+    void ShowLines(const std::vector<std::string>& lines, size_t count, const TLineRuns& rewritten);
 
 protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

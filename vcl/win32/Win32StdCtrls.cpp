@@ -97,7 +97,7 @@ public:
         ApplyItemHeight();
     }
 
-    void ShowLines(const std::vector<std::string>& lines, size_t count) override;
+    void ShowLines(const std::vector<std::string>& lines, size_t count, const TLineRuns& rewritten) override;
 
 private:
     void ApplyItemHeight()
@@ -115,11 +115,10 @@ private:
         return result != LB_ERR && result != LB_ERRSPACE;
     }
 
-    void Repaint(const std::vector<std::pair<size_t, size_t>>& changedRuns, size_t tailFrom,
+    void Repaint(const TLineRuns& changedRuns, size_t tailFrom,
                  bool tailChanged, int topBefore, const RECT& clientBefore, HRGN pending);
 
     int itemHeight_ = 0;
-    std::vector<std::string> shown_;  // the rows the native list holds
 };
 
 bool SameRect(const RECT& a, const RECT& b)
@@ -127,14 +126,14 @@ bool SameRect(const RECT& a, const RECT& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// The smallest change from the rows shown to the new ones: rows that differ
-// are replaced in place, rows are added or removed at the tail only. The
-// list draws nothing meanwhile and then repaints the rows that changed,
-// once, at the scroll position it had.
-void Win32ListBox::ShowLines(const std::vector<std::string>& lines, size_t count)
+// Rewritten rows are replaced in place, rows are added or removed at the
+// tail only. The list draws nothing meanwhile and then repaints the rows
+// that changed, once, at the scroll position it had.
+void Win32ListBox::ShowLines(const std::vector<std::string>& lines, size_t count, const TLineRuns& rewritten)
 {
     count = std::min(count, lines.size());
-    const size_t before = shown_.size();
+    const LRESULT held = SendMessageW(hwnd_, LB_GETCOUNT, 0, 0);
+    const size_t before = held == LB_ERR ? 0 : static_cast<size_t>(held);
     const int topBefore = static_cast<int>(SendMessageW(hwnd_, LB_GETTOPINDEX, 0, 0));
     RECT clientBefore{};
     GetClientRect(hwnd_, &clientBefore);
@@ -151,40 +150,25 @@ void Win32ListBox::ShowLines(const std::vector<std::string>& lines, size_t count
         SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
 
     bool outOfRoom = false;
-    std::vector<std::pair<size_t, size_t>> changedRuns;  // [first, last) of replaced rows
+    TLineRuns changedRuns;  // the rewritten rows the list held
     const size_t common = std::min(before, count);
-    for (size_t i = 0; i < common && !outOfRoom; ++i) {
-        if (shown_[i] == lines[i])
-            continue;
-        SendMessageW(hwnd_, LB_DELETESTRING, i, 0);
-        if (!Insert(static_cast<int>(i), lines[i])) {
-            outOfRoom = true;
-            break;
+    for (const auto& [first, end] : rewritten) {
+        const size_t last = std::min(end, common);
+        for (size_t i = first; i < last && !outOfRoom; ++i) {
+            SendMessageW(hwnd_, LB_DELETESTRING, i, 0);
+            outOfRoom = !Insert(static_cast<int>(i), lines[i]);
         }
-        shown_[i] = lines[i];
-        if (!changedRuns.empty() && changedRuns.back().second == i)
-            changedRuns.back().second = i + 1;
-        else
-            changedRuns.emplace_back(i, i + 1);
+        if (first < last)
+            changedRuns.emplace_back(first, last);
     }
-    for (size_t i = before; i < count && !outOfRoom; ++i) {
-        if (!Insert(-1, lines[i])) {
-            outOfRoom = true;
-            break;
-        }
-        shown_.push_back(lines[i]);
-    }
+    for (size_t i = before; i < count && !outOfRoom; ++i)
+        outOfRoom = !Insert(-1, lines[i]);
     for (size_t i = before; i > count && !outOfRoom; --i)
         SendMessageW(hwnd_, LB_DELETESTRING, i - 1, 0);
-    if (outOfRoom) {
-        // Start again from an empty list on the next refill.
+    if (outOfRoom)  // the layer gives every line again on the next refill
         SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
-        shown_.clear();
-    } else {
-        shown_.resize(count);
-        if (topBefore >= 0 && static_cast<size_t>(topBefore) < count)
-            SendMessageW(hwnd_, LB_SETTOPINDEX, static_cast<WPARAM>(topBefore), 0);
-    }
+    else if (topBefore >= 0 && static_cast<size_t>(topBefore) < count)
+        SendMessageW(hwnd_, LB_SETTOPINDEX, static_cast<WPARAM>(topBefore), 0);
 
     if (drawn) {
         SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
@@ -197,7 +181,7 @@ void Win32ListBox::ShowLines(const std::vector<std::string>& lines, size_t count
         throw std::runtime_error("the list box cannot hold " + std::to_string(count) + " lines");
 }
 
-void Win32ListBox::Repaint(const std::vector<std::pair<size_t, size_t>>& changedRuns,
+void Win32ListBox::Repaint(const TLineRuns& changedRuns,
                            size_t tailFrom, bool tailChanged, int topBefore,
                            const RECT& clientBefore, HRGN pending)
 {
