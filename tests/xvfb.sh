@@ -1,8 +1,19 @@
 # Sourced by the tests that need a real X server of their own.
 #
+#   require_tools GROUPS TOOL...   exits with a message naming the first tool
+#                                  missing and the install-deps.sh GROUPS
+#                                  that bring it
 #   start_xvfb WORK_DIR [SCREEN]   starts Xvfb on a free display, exports
 #                                  DISPLAY and sets xvfb_pid; the caller's
 #                                  cleanup kills it
+require_tools() {
+    local groups=$1 tool
+    shift
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh $groups)" >&2; exit 1; }
+    done
+}
+
 start_xvfb() {
     local work=$1 screen=${2:-1024x768x24}
     # Xvfb picks a free display itself and writes its number once it is ready.

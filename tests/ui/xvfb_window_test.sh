@@ -3,15 +3,14 @@
 # and client size, keeps running through its timer ticks, and clicking
 # "Close" ends it with exit code 0.
 set -euo pipefail
+. "$(dirname "$0")/../xvfb.sh"
 
 program=${1:?usage: xvfb_window_test.sh path/to/vantrel}
 title='Vantrel -- brought to you by Osgrim'
 width=572
 height=354
 
-for tool in Xvfb xdotool xwininfo; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh test)" >&2; exit 1; }
-done
+require_tools "test" Xvfb xdotool xwininfo
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -22,7 +21,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-. "$(dirname "$0")/../xvfb.sh"
 
 fail() {
     echo "FAIL: $*" >&2

@@ -8,15 +8,14 @@
 # PREFIX_DIR is this test's own Wine prefix (the DPI is a setting of the
 # prefix), made on first use.
 set -euo pipefail
+. "$(dirname "$0")/../../xvfb.sh"
 
 tests=${1:?usage: wine_dpi_test.sh vantrel_window_tests.exe PREFIX_DIR}
 prefix=${2:?usage: wine_dpi_test.sh vantrel_window_tests.exe PREFIX_DIR}
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 
-for tool in Xvfb "$WINE" "$WINESERVER"; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh windows)" >&2; exit 1; }
-done
+require_tools "windows" Xvfb "$WINE" "$WINESERVER"
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -26,7 +25,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-. "$(dirname "$0")/../../xvfb.sh"
 . "$(dirname "$0")/../../windows/wine-prefix.sh"
 
 start_xvfb "$work" 1600x1200x24 || exit 1

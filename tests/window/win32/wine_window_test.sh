@@ -9,6 +9,7 @@
 # PREFIX_DIR is this test's own Wine prefix, made on first use. Set
 # VANTREL_SCREENSHOT=file.png to keep a picture of the screen (python3).
 set -euo pipefail
+. "$(dirname "$0")/../../xvfb.sh"
 
 program=${1:?usage: wine_window_test.sh vantrel.exe window_probe.exe PREFIX_DIR}
 probe=${2:?usage: wine_window_test.sh vantrel.exe window_probe.exe PREFIX_DIR}
@@ -17,9 +18,7 @@ title='Vantrel -- brought to you by Osgrim'
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 
-for tool in Xvfb xdotool "$WINE" "$WINESERVER"; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh windows test)" >&2; exit 1; }
-done
+require_tools "windows test" Xvfb xdotool "$WINE" "$WINESERVER"
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -32,7 +31,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-. "$(dirname "$0")/../../xvfb.sh"
 . "$(dirname "$0")/../../windows/wine-prefix.sh"
 
 fail() {
