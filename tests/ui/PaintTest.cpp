@@ -39,8 +39,7 @@ protected:
     void SetUp() override
     {
         tables.Queue(ThreeInterfaces(1000));
-        form = std::make_unique<TForm1>(tables.Fetcher());
-        form->Timer1->Enabled = false;
+        form = FormWithoutTimer(tables.Fetcher());
         ShowAndSettle(*form);
     }
 

@@ -37,8 +37,7 @@ protected:
     void SetUp() override
     {
         tables.Queue(Table({{2, "eth0", 1000, 500}}));
-        form = std::make_unique<TForm1>(tables.Fetcher());
-        form->Timer1->Enabled = false;
+        form = FormWithoutTimer(tables.Fetcher());
     }
 
     QWidget& Window() { return *QtWidgetOf(*form); }

@@ -41,14 +41,7 @@ WindowState StateOf(const TForm1& form)
 
 class RefreshTest : public ::testing::Test {
 protected:
-    // The window over `tables`, its constructor's refresh having taken the
-    // first one; the timer is stopped so that only the test refreshes.
-    std::unique_ptr<TForm1> MakeForm()
-    {
-        auto form = std::make_unique<TForm1>(tables.Fetcher());
-        form->Timer1->Enabled = false;
-        return form;
-    }
+    std::unique_ptr<TForm1> MakeForm() { return FormWithoutTimer(tables.Fetcher()); }
 
     ScriptedTables tables;
 };

@@ -1,6 +1,14 @@
 #include "WindowProbes.h"
 
 #include <stdexcept>
+#include <utility>
+
+std::unique_ptr<TForm1> FormWithoutTimer(IfTableFetcher fetch)
+{
+    auto form = std::make_unique<TForm1>(std::move(fetch));
+    form->Timer1->Enabled = false;
+    return form;
+}
 
 Lines LinesOf(const TListBox& list)
 {

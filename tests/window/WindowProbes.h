@@ -2,6 +2,7 @@
 // list boxes hold them, tabs, pages.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 #include "ui/Unit1.h"
 
 using Lines = std::vector<std::string>;
+
+// The window over `fetch`, its constructor's refresh having taken the first
+// table; its timer is stopped so that only the test refreshes it.
+std::unique_ptr<TForm1> FormWithoutTimer(IfTableFetcher fetch);
 
 // The lines a list box holds.
 Lines LinesOf(const TListBox& list);

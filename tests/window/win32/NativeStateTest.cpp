@@ -113,8 +113,7 @@ class NativeStateTest : public ::testing::Test {
 protected:
     std::unique_ptr<TForm1> MakeShownForm()
     {
-        auto form = std::make_unique<TForm1>(tables.Fetcher());
-        form->Timer1->Enabled = false;
+        auto form = FormWithoutTimer(tables.Fetcher());
         ShowAndSettle(*form);
         return form;
     }
