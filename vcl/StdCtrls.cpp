@@ -72,10 +72,8 @@ void TStrings::Add(const std::string& line)
         std::string& slot = lines_[count_];
         if (slot != line) {
             slot.assign(line);
-            if (count_ < shownCount_) {
+            if (count_ < shownCount_)
                 rewritten_[count_] = true;
-                anyRewritten_ = true;
-            }
         }
     } else
         lines_.push_back(line);
@@ -112,8 +110,6 @@ void TStrings::ShowIfNotUpdating()
 
 void TStrings::ShowIfChanged()
 {
-    if (!resendAll_ && !anyRewritten_ && count_ == shownCount_)
-        return;
     TLineRuns runs;
     if (resendAll_) {
         if (count_ > 0)
@@ -130,13 +126,14 @@ void TStrings::ShowIfChanged()
                 ++i;
             runs.emplace_back(first, i);
         }
+        if (runs.empty() && count_ == shownCount_)
+            return;
     }
     // If the native list fails to take them, it may hold anything.
     ShowAllAgain();
     owner_.ShowLines(runs);
     shownCount_ = count_;
     rewritten_.assign(shownCount_, false);
-    anyRewritten_ = false;
     resendAll_ = false;
 }
 

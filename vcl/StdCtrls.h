@@ -89,7 +89,6 @@ private:
     // on, and one that rewrote some of its lines hands on just those.
     size_t shownCount_ = 0;
     std::vector<bool> rewritten_;  // of the slots below shownCount_
-    bool anyRewritten_ = false;
     bool resendAll_ = true;
     int updateDepth_ = 0;
 
