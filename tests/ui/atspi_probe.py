@@ -14,11 +14,16 @@ import socket
 import subprocess
 import sys
 import time
+import warnings
 
 import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
+
+# PyGObject marks the Action methods that Accessible carries as deprecated;
+# they are the ones libatspi 2.46 has.
+warnings.simplefilter("ignore", DeprecationWarning)
 
 ITEMS_SHOWN = 3  # items of a list printed in the tree
 
@@ -52,7 +57,7 @@ def walk(node):
 
 def actions(node):
     try:
-        return [Atspi.Action.get_name(node, i) for i in range(node.get_n_actions())]
+        return [node.get_action_name(i) for i in range(node.get_n_actions())]
     except GLib.Error:
         return []
 
