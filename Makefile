@@ -87,7 +87,7 @@ windows-deps:
 	bash scripts/install-deps.sh windows
 
 test-deps:
-	bash scripts/install-deps.sh build test fuzz windows
+	bash scripts/install-deps.sh build test a11y fuzz windows
 
 clean:
 	rm -rf $(BUILD_DIR) $(SAN_BUILD_DIR) $(BENCH_BUILD_DIR) $(WIN_BUILD_DIR)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a set of tasks needs; does nothing when they
 # are all there already.
-# Usage: install-deps.sh [build] [test] [bench] [fuzz] [windows]
+# Usage: install-deps.sh [build] [test] [a11y] [bench] [fuzz] [windows]
 set -euo pipefail
 
 declare -A PACKAGES=(
@@ -13,6 +13,11 @@ declare -A PACKAGES=(
     # GoogleTest, iproute2 for the network-namespace tests, an X server and
     # the tools that find and close the real window under it
     [test]="libgtest-dev libgmock-dev iproute2 xvfb xauth xdotool x11-utils"
+    # the screen-reader test: a private session bus, the AT-SPI bus launcher
+    # and the GObject bindings a screen reader's probe reads the tree with;
+    # the Wayland test: Qt's Wayland platform plugin and weston's headless
+    # compositor (weston-screenshooter comes with it)
+    [a11y]="dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi qt6-wayland weston"
     # clang with its sanitizer and libFuzzer runtimes for the sanitizer build
     # of the suite and the fuzzer, llvm for llvm-symbolizer (readable reports)
     [fuzz]="clang libclang-rt-14-dev llvm"

@@ -25,8 +25,11 @@ TForm1::TForm1(IfTableFetcher fetchIfTable) : fetchIfTable_(std::move(fetchIfTab
 
     const std::array<TTabSheet*, kIfTableCapacity> interfacePages{
         TabSheet1, TabSheet2, TabSheet3, TabSheet4, TabSheet5, TabSheet6, TabSheet7, TabSheet8};
+    // Each list is named after its page, so a screen reader says which page
+    // it is on; named before its parent is set, its native list is made so.
     for (uint32_t r = 0; r < kIfTableCapacity; ++r) {
         auto* list = new TListBox(interfacePages[r]);
+        list->AccessibleName = interfacePages[r]->Caption;
         list->Parent = interfacePages[r];
         list->Align = alClient;
         list->Name = "ListBox" + std::to_string(r + 1);
@@ -34,6 +37,7 @@ TForm1::TForm1(IfTableFetcher fetchIfTable) : fetchIfTable_(std::move(fetchIfTab
         IfListBox[r] = list;
     }
     IfTabSheet = interfacePages;
+    ListBox->AccessibleName = TabSheet9->Caption;
     ListBox->DoubleBuffered = true;
     IfRate = {};
     TotalRate = {};

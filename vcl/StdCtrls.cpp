@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "vcl/Forms.h"
 
@@ -148,6 +149,8 @@ void TListBox::HandleCreated()
 {
     auto* handle = static_cast<TWSListBox*>(Handle());
     handle->SetItemHeight(itemHeight_);
+    if (!accessibleName_.empty())
+        handle->SetAccessibleName(accessibleName_);
     Items.ShowAllAgain();
     Items.ShowIfChanged();
 }
@@ -159,6 +162,13 @@ void TListBox::SetItemHeight(int height)
     itemHeight_ = height;
     if (auto* handle = static_cast<TWSListBox*>(Handle()))
         handle->SetItemHeight(height);
+}
+
+void TListBox::SetAccessibleName(std::string name)
+{
+    accessibleName_ = std::move(name);
+    if (auto* handle = static_cast<TWSListBox*>(Handle()))
+        handle->SetAccessibleName(accessibleName_);
 }
 
 void TListBox::ShowLines(const TLineRuns& rewritten)

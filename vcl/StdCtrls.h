@@ -116,10 +116,17 @@ private:
     friend class TStrings;
     int GetItemHeight() const { return itemHeight_; }
     void SetItemHeight(int height);
+    std::string GetAccessibleName() const { return accessibleName_; }
+    void SetAccessibleName(std::string name);
     void ShowLines(const TLineRuns& rewritten);
 
     int itemHeight_ = 13;
+    std::string accessibleName_;
 
 public:
     TProperty<TListBox, int, &TListBox::GetItemHeight, &TListBox::SetItemHeight> ItemHeight{this};
+    // What screen readers call the list (the window names each after its
+    // page); set before the list has a parent, it goes with the native list.
+    TProperty<TListBox, std::string, &TListBox::GetAccessibleName, &TListBox::SetAccessibleName>
+        AccessibleName{this};
 };

@@ -80,6 +80,8 @@ using TLineRuns = std::vector<std::pair<size_t, size_t>>;
 class TWSListBox : public TWSControl {
 public:
     virtual void SetItemHeight(int height) = 0;
+    // What a screen reader calls the list; a list has no caption to show.
+    virtual void SetAccessibleName(const std::string& name) = 0;
     // Makes the list show lines[0, count) with at most one repaint: rows
     // are added or removed at the end, and of the rows it already holds,
     // those in `rewritten` take their new text; the others are unchanged.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
@@ -73,6 +74,24 @@ TEST_F(QtLayoutTest, TheWidgetsCarryTheFormsTitleFontAndTabs)
         EXPECT_EQ(pages->tabText(page - 1).toStdString(),
                   page == 9 ? "All" : "Vantrel " + std::to_string(page));
         EXPECT_EQ(ViewOf(PageList(*form, page)).parentWidget(), sheet);
+    }
+}
+
+// What Qt tells a screen reader: the window is a frame with the title, and
+// each list is named after its page (before, a filler and nine nameless
+// lists).
+TEST_F(QtLayoutTest, TheWindowIsAFrameWithTheTitleAndEachListIsNamedAfterItsPage)
+{
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&Window());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), "Vantrel -- brought to you by Osgrim");
+    for (int page = 1; page <= 9; ++page) {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&ViewOf(PageList(*form, page)));
+        ASSERT_NE(list, nullptr) << page;
+        EXPECT_EQ(list->role(), QAccessible::List) << page;
+        EXPECT_EQ(list->text(QAccessible::Name).toStdString(), std::string(Sheet(*form, page).Caption))
+            << page;
     }
 }
 

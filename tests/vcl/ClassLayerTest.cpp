@@ -262,6 +262,28 @@ TEST_F(ListLinesTest, AHandlerThatThrowsIsReportedOnceAndItsBracketClosed)
     EXPECT_EQ(NativeLines(*list), std::vector<std::string>{"half"});
 }
 
+// Named before it has a parent, the list's native list is made with the
+// name, given once; a later name reaches the native list at once. A list
+// never named is never given one.
+TEST(ListNameTest, TheNameGoesWithTheNativeList)
+{
+    using Names = std::vector<std::string>;
+    TForm form;
+    auto* named = new TListBox(&form);
+    named->AccessibleName = "Vantrel 1";
+    named->Parent = &form;
+    EXPECT_EQ(NativeAccessibleNames(*named), Names{"Vantrel 1"});
+    named->Items.Add("a line");
+    EXPECT_EQ(NativeAccessibleNames(*named), Names{"Vantrel 1"});
+    named->AccessibleName = "All";
+    EXPECT_EQ(NativeAccessibleNames(*named), (Names{"Vantrel 1", "All"}));
+    EXPECT_EQ(std::string(named->AccessibleName), "All");
+
+    auto* unnamed = new TListBox(&form);
+    unnamed->Parent = &form;
+    EXPECT_EQ(NativeAccessibleNames(*unnamed), Names{});
+}
+
 TEST(OwnershipTest, NativeChildrenGoBeforeTheirParent)
 {
     Screen().destroyed.clear();

@@ -72,6 +72,7 @@ public:
     void SetVisible(bool) override {}
     void SetText(const std::string&) override {}
     void SetItemHeight(int) override {}
+    void SetAccessibleName(const std::string& name) override { names_.push_back(name); }
     // Applies the change as a native list would: only the rewritten rows it
     // holds take new text, so rows the layer failed to name keep the old.
     void ShowLines(const std::vector<std::string>& lines, size_t count, const TLineRuns& rewritten) override
@@ -96,6 +97,7 @@ public:
     TBounds bounds_;
     std::vector<std::string> shown_;
     TLineRuns rewritten_;
+    std::vector<std::string> names_;
     int handOvers_ = 0;
     bool failNext_ = false;
 };
@@ -334,6 +336,11 @@ std::vector<const TWSControl*> NativeTabOrder(const TWinControl& control)
     else if (const auto* winControl = dynamic_cast<const FakeWinControl*>(handle))
         order = winControl->tabOrder_;
     return {order.begin(), order.end()};
+}
+
+std::vector<std::string> NativeAccessibleNames(const TListBox& list)
+{
+    return static_cast<const FakeListBox*>(list.Handle())->names_;
 }
 
 int NativeHandOvers(const TListBox& list)

@@ -32,6 +32,8 @@ class TWinControl;
 
 // What the native objects behind these controls hold.
 std::vector<std::string> NativeLines(const TListBox& list);
+// Every accessible name the native list was given, in order.
+std::vector<std::string> NativeAccessibleNames(const TListBox& list);
 // How many times the list was handed its lines.
 int NativeHandOvers(const TListBox& list);
 // The rows the last hand-over named as rewritten.

@@ -1,5 +1,7 @@
 // The application object and forms on Qt: the message loop, message boxes,
 // the exception backstop and top-level windows.
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -117,8 +119,22 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
                  "Cannot open a display (DISPLAY=\"%s\", WAYLAND_DISPLAY=\"%s\"), so no "
                  "window can be shown.\n",
                  qgetenv("DISPLAY").constData(), qgetenv("WAYLAND_DISPLAY").constData());
+    // Qt's own message lists the platform plugins it found.
+    const QString found = message.section(QStringLiteral("Available platform plugins are:"), 1);
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !found.isEmpty() &&
+        !found.contains(QStringLiteral("wayland")))
+        std::fprintf(stderr, "Qt's Wayland platform plugin is not installed (Debian: qt6-wayland).\n");
     std::fflush(stderr);
     std::_Exit(1);
+}
+
+// A form is a top-level window. Qt describes a plain QWidget as a client
+// area (AT-SPI "filler"), so a screen reader would not announce the window
+// as a frame with its title. Asked only while an assistive tool listens.
+QAccessibleInterface* FormAccessible(const QString&, QObject* object)
+{
+    auto* window = dynamic_cast<QtFormWindow*>(object);
+    return window ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
 }
 
 int& BeforeOpeningDisplay(int& argc)
@@ -146,6 +162,7 @@ public:
         // window being the last one open must not.
         setQuitOnLastWindowClosed(false);
         InitIconResource();
+        QAccessible::installFactory(FormAccessible);
     }
 
     bool notify(QObject* receiver, QEvent* event) override

@@ -84,6 +84,11 @@ public:
         if (widget_)
             widget_->SetItemHeight(height);
     }
+    void SetAccessibleName(const std::string& name) override
+    {
+        if (widget_)
+            widget_->setAccessibleName(ToQt(name));
+    }
     void ShowLines(const std::vector<std::string>& lines, size_t count, const TLineRuns& rewritten) override
     {
         if (widget_)

@@ -78,6 +78,13 @@ public:
 
     void SetText(const std::string&) override {}  // a list has no caption
 
+    // A list box does not draw its window text; screen readers that name a
+    // control by its window text (and Wine's accessibility layer) read it.
+    void SetAccessibleName(const std::string& name) override
+    {
+        Win32Control::SetText(name);
+    }
+
     void SetItemHeight(int height) override
     {
         itemHeight_ = height;

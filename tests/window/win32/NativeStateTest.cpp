@@ -147,6 +147,22 @@ TEST_F(NativeStateTest, ListsAndTabsHoldWhatTheLayerHoldsThroughEveryRefresh)
     }
 }
 
+// Each list box carries its page's caption as its window text, where screen
+// readers that name a control by its text read it. (Wine's oleacc gives no
+// accessible object for our windows, so its name cannot be asked here.)
+TEST_F(NativeStateTest, EachListIsNamedAfterItsPageInItsWindowText)
+{
+    tables.Queue(Table({{2, "eth0", 1, 1}}));
+    const auto form = MakeShownForm();
+    for (int page = 1; page <= 9; ++page) {
+        HWND list = Native(PageList(*form, page));
+        const std::string caption = Sheet(*form, page).Caption;
+        char text[64] = {};
+        GetWindowTextA(list, text, sizeof text);
+        EXPECT_EQ(text, caption) << page;
+    }
+}
+
 TEST_F(NativeStateTest, LinesReachTheListAsTextOfTheSystemCodePage)
 {
     // "Ethernet" with an e acute, as an 8-bit description is written in

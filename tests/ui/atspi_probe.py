@@ -1,0 +1,254 @@
+#!/usr/bin/python3
+"""What a screen reader gets from the running program over AT-SPI.
+
+    atspi_probe.py enable
+        switches accessibility on as a screen reader does: the IsEnabled
+        property of org.a11y.Status on the session bus
+    atspi_probe.py check PID TITLE ALL_PAGE_LINES_PROGRAM
+        finds the program's frame, prints its accessible tree (trimmed),
+        checks names, roles, actions and the items of the shown list, presses
+        "Update" and then "Close"; exits non-zero on the first failure
+"""
+import re
+import socket
+import subprocess
+import sys
+import time
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
+
+# PyGObject marks the Action methods that Accessible carries as deprecated;
+# they are the ones libatspi 2.46 has.
+warnings.simplefilter("ignore", DeprecationWarning)
+
+ITEMS_SHOWN = 3  # items of a list printed in the tree
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def enable():
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                  GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True))),
+                  None, Gio.DBusCallFlags.NONE, 5000, None)
+    reply = bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get",
+                          GLib.Variant("(ss)", ("org.a11y.Status", "IsEnabled")),
+                          GLib.VariantType("(v)"), Gio.DBusCallFlags.NONE, 5000, None)
+    if not reply.unpack()[0]:
+        fail("org.a11y.Status IsEnabled stayed false")
+
+
+def children(node):
+    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+
+
+def walk(node):
+    yield node
+    for child in children(node):
+        yield from walk(child)
+
+
+def actions(node):
+    try:
+        return [node.get_action_name(i) for i in range(node.get_n_actions())]
+    except GLib.Error:
+        return []
+
+
+def showing(node):
+    return node.get_state_set().contains(Atspi.StateType.SHOWING)
+
+
+def describe(node, depth, out):
+    role = node.get_role_name()
+    line = "  " * depth + f"[{role}] {node.get_name()!r}"
+    if not showing(node):
+        line += " (not showing)"
+    acts = actions(node)
+    if acts and node.get_role() != Atspi.Role.LIST_ITEM:
+        line += " actions=" + ",".join(acts)
+    out.append(line)
+    kids = children(node)
+    if node.get_role() == Atspi.Role.LIST:
+        for kid in kids[:ITEMS_SHOWN]:
+            describe(kid, depth + 1, out)
+        if len(kids) > ITEMS_SHOWN:
+            out.append("  " * (depth + 1) + f"... {len(kids) - ITEMS_SHOWN} more items")
+        return
+    for kid in kids:
+        describe(kid, depth + 1, out)
+
+
+def find_frame(pid, title, timeout):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        desktop = Atspi.get_desktop(0)
+        for app in children(desktop):
+            if app is None or app.get_process_id() != pid:
+                continue
+            for node in children(app):
+                if node.get_role() == Atspi.Role.FRAME and node.get_name() == title:
+                    return node
+        time.sleep(0.1)
+    return None
+
+
+def one(nodes, what):
+    if len(nodes) != 1:
+        fail(f"expected one {what}, found {len(nodes)}: {[n.get_name() for n in nodes]}")
+    return nodes[0]
+
+
+def item_names(listing):
+    return [item.get_name() for item in children(listing)]
+
+
+def figures_free(line):
+    return re.sub(r"= \d+$", "= #", line)
+
+
+def expected_lines(program):
+    result = subprocess.run([program], capture_output=True, text=True, check=False)
+    if result.returncode != 0:
+        fail("the test could not read the table itself: " + result.stderr.strip())
+    return result.stdout.split("\n")[:-1]
+
+
+def check_items(listing, program):
+    # The table may change between the two reads (an interface comes or
+    # goes); a few tries.
+    for _ in range(5):
+        before = expected_lines(program)
+        items = item_names(listing)
+        after = expected_lines(program)
+        if before != after:
+            continue
+        if [figures_free(x) for x in items] == [figures_free(x) for x in before]:
+            return items
+        time.sleep(0.3)
+    roles = {item.get_role_name() for item in children(listing)}
+    fail("the list's items are not the All page's lines of the table read now\n"
+         f"items ({roles}):\n  " + "\n  ".join(items) + "\nexpected (figures free):\n  " + "\n  ".join(before))
+
+
+def press(node, action="Press"):
+    names = actions(node)
+    if action not in names:
+        fail(f"{node.get_name()!r} offers no {action} action ({names})")
+    node.do_action(names.index(action))
+
+
+def lo_figure(listing):
+    """Index of the item with the loopback's received octets per refresh."""
+    items = item_names(listing)
+    for i, line in enumerate(items):
+        if line == "Descr = lo" and i + 1 < len(items) and items[i + 1].startswith("InOctetsPerSec = "):
+            return i + 1
+    fail("no loopback interface on the All page to make traffic on: " + repr(items[:12]))
+
+
+def send_to_loopback(size):
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sender:
+        sender.sendto(b"x" * size, ("127.0.0.1", 9))  # the discard port: nobody answers
+
+
+def wait_for_change(listing, index, old, timeout):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        now = listing.get_child_at_index(index).get_name()
+        if now != old:
+            return now, time.monotonic()
+        time.sleep(0.02)
+    return None, None
+
+
+def check_update_refreshes(listing, update):
+    """The timer refreshes once a second. Traffic on the loopback changes
+    its figure at the next refresh: right after a tick, a press on "Update"
+    must show new traffic well before the timer's next tick could."""
+    index = lo_figure(listing)
+    size = 1000
+    for attempt in range(3):
+        old = listing.get_child_at_index(index).get_name()
+        send_to_loopback(size)
+        size += 700
+        shown, tick = wait_for_change(listing, index, old, 5)
+        if shown is None:
+            fail("traffic on the loopback never reached the list (no refresh in 5 s)")
+        time.sleep(0.15)
+        send_to_loopback(size)
+        size += 700
+        pressed = time.monotonic()
+        press(update)
+        after, seen = wait_for_change(listing, index, shown, 5)
+        if after is None:
+            fail("no refresh after Update was pressed")
+        print(f"Update: tick seen, pressed {1000 * (pressed - tick):.0f} ms later, "
+              f"refreshed {1000 * (seen - tick):.0f} ms after the tick ({shown!r} -> {after!r})")
+        if seen - tick < 0.7:
+            return
+    fail("after Update the list changed only as late as the timer's tick, three times")
+
+
+def check(pid, title, program):
+    frame = find_frame(pid, title, 20)
+    if frame is None:
+        fail(f"no frame named {title!r} of process {pid} on the accessibility bus")
+    tree = []
+    describe(frame.get_parent(), 0, tree)
+    print("\n".join(tree))
+
+    nodes = list(walk(frame))
+    by_role = lambda role: [n for n in nodes if n.get_role() == role]  # noqa: E731
+
+    # Every page's tab, hidden ones too: Qt 6.4 reports the tabs of a tab
+    # bar whether shown or not.
+    tabs = [t.get_name() for t in by_role(Atspi.Role.PAGE_TAB)]
+    wanted_tabs = [f"Vantrel {n}" for n in range(1, 9)] + ["All"]
+    if tabs != wanted_tabs:
+        fail(f"tabs {tabs}, expected {wanted_tabs}")
+
+    buttons = {b.get_name(): b for b in by_role(Atspi.Role.PUSH_BUTTON)}
+    for caption in ("Update", "Close", "Reset MAX"):
+        if caption not in buttons:
+            fail(f"no push button {caption!r} among {sorted(buttons)}")
+        if "Press" not in actions(buttons[caption]):
+            fail(f"{caption!r} offers no Press action: {actions(buttons[caption])}")
+    one([c for c in by_role(Atspi.Role.CHECK_BOX) if c.get_name() == "Sort By Index"], "check box 'Sort By Index'")
+
+    lists = by_role(Atspi.Role.LIST)
+    names = [n.get_name() for n in lists]
+    if sorted(names) != sorted([f"Vantrel {n}" for n in range(1, 9)] + ["All"]):
+        fail(f"the lists are named {names}")
+    listing = one([n for n in lists if showing(n)], "list showing")
+    if listing.get_name() != "All":
+        fail(f"the list shown is named {listing.get_name()!r}, not 'All'")
+    items = check_items(listing, program)
+    roles = {item.get_role() for item in children(listing)}
+    if roles != {Atspi.Role.LIST_ITEM}:
+        fail(f"the list's children are {roles}, not list items")
+    print(f"All: {len(items)} items, the All page's lines of the table read now")
+
+    check_update_refreshes(listing, buttons["Update"])
+    press(buttons["Close"])
+    print("Close pressed")
+
+
+def main():
+    if len(sys.argv) == 2 and sys.argv[1] == "enable":
+        enable()
+    elif len(sys.argv) == 5 and sys.argv[1] == "check":
+        check(int(sys.argv[2]), sys.argv[3], sys.argv[4])
+    else:
+        fail(__doc__)
+
+
+if __name__ == "__main__":
+    main()
