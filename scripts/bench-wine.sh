@@ -66,13 +66,8 @@ trap cleanup EXIT
 
 # --- the interfaces: lo and four veth pairs, traffic on each ---------------
 ip netns add "$ns"
-ip -n "$ns" link set lo up
-veths=()
-for i in 0 2 4 6; do
-    ip -n "$ns" link add "vb$i" type veth peer name "vb$((i + 1))"
-    veths+=("vb$i" "vb$((i + 1))")
-done
-for veth in "${veths[@]}"; do ip -n "$ns" link set "$veth" up; done
+. scripts/bench-netns.sh
+add_bench_veths "$ns"
 ip netns exec "$ns" "$TRAFFIC" "$BENCH_TRAFFIC_MS" "${veths[@]}" >/dev/null 2>&1 &
 traffic_pid=$!
 

@@ -23,7 +23,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
     if (void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, kMeterChannelBytes)) {
         const ProcessMeter meter = ReadProcessMeter();
         char line[kMeterChannelBytes];
-        std::snprintf(line, sizeof line, "%s\n%s\n", MeterFields(meter).c_str(), Describe(meter).c_str());
+        std::snprintf(line, sizeof line, "%s\n", Describe(meter).c_str());
         std::memcpy(view, line, std::strlen(line) + 1);
         UnmapViewOfFile(view);
     }

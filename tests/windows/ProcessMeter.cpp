@@ -155,15 +155,15 @@ ProcessMeter ReadProcessMeter()
 
 std::string Describe(const ProcessMeter& meter)
 {
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  "private bytes %llu kB, working set %llu kB, GDI objects %u (fonts %u, regions %u, "
-                  "bitmaps %u, brushes %u, DCs %u), USER objects %u (menus %u), windows %u; "
-                  "GetGuiResources says GDI %u, USER %u",
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "private_kb=%llu\tworking_set_kb=%llu\tgdi=%u\tuser=%u\twindows=%u\tfonts=%u\t"
+                  "regions=%u\tbitmaps=%u\tbrushes=%u\tdcs=%u\tmenus=%u\tgui_resources_gdi=%u\t"
+                  "gui_resources_user=%u",
                   static_cast<unsigned long long>(meter.privateBytes / 1024),
                   static_cast<unsigned long long>(meter.workingSet / 1024), meter.gdiObjects,
-                  meter.fonts, meter.regions, meter.bitmaps, meter.brushes, meter.deviceContexts,
-                  meter.userObjects, meter.menus, meter.windows, meter.guiResourcesGdi,
+                  meter.userObjects, meter.windows, meter.fonts, meter.regions, meter.bitmaps,
+                  meter.brushes, meter.deviceContexts, meter.menus, meter.guiResourcesGdi,
                   meter.guiResourcesUser);
-    return text;
+    return line;
 }

@@ -44,5 +44,7 @@ struct ProcessMeter {
 // Reads every count of the calling process.
 ProcessMeter ReadProcessMeter();
 
-// One line: "private 1234 kB, working set ..., GDI n (fonts f, ...), USER u, windows w".
+// One line of name=value fields, tab-separated, for people and scripts:
+// "private_kb=8164	working_set_kb=25644	gdi=151	user=30	windows=26	fonts=12 ...";
+// gui_resources_gdi and gui_resources_user are what GetGuiResources said.
 std::string Describe(const ProcessMeter& meter);

@@ -5,7 +5,7 @@
 //   process_meter CAPTION   the program whose top-level window has this
 //                           caption
 //
-// Prints the reading as name=value fields on one line, then in words.
+// Prints the reading as name=value fields on one line (ProcessMeter.h).
 // Exit code 0 on success, 1 when the window or the reading is not there,
 // 2 on wrong use.
 #ifndef NOMINMAX
@@ -20,15 +20,6 @@
 #include "ProcessMeterChannel.h"
 
 namespace {
-
-std::wstring Wide(const char* text)
-{
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
-    wide.resize(wide.size() - 1);
-    return wide;
-}
 
 std::wstring LibraryPath()
 {
@@ -53,7 +44,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: process_meter CAPTION\n");
         return 2;
     }
-    HWND window = FindWindowW(nullptr, Wide(argv[1]).c_str());
+    HWND window = FindWindowA(nullptr, argv[1]);
     if (!window)
         return Fail("no window with that caption");
     DWORD processId = 0;
