@@ -20,9 +20,12 @@ SAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_init
 # Fewer soak refreshes under the sanitizers, which slow the window ~10 times.
 SAN_SOAK_REFRESHES ?= 40000
 
-# The bounded fuzz run: new inputs go to a scratch corpus in the build dir,
-# every crashing input to fuzz/regressions/, where the suite replays it.
+# The bounded fuzz run, FUZZ_SECONDS split among the targets: new inputs go
+# to a scratch corpus per target in the build dir, every crashing input to
+# fuzz/regressions/<target>/, where the suite replays it. `make fuzz-merge`
+# (not part of the tests) folds each scratch corpus into the tree's seeds.
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = netlink iftable form
 FUZZ_WORK_DIR = $(SAN_BUILD_DIR)/fuzz-corpus
 
 BENCH_BUILD_DIR ?= build-bench
@@ -30,7 +33,7 @@ BENCH_BUILD_DIR ?= build-bench
 # The Windows build, by mingw-w64; its tests run under Wine.
 WIN_BUILD_DIR ?= build-win
 
-.PHONY: run test build build-san build-windows test-suite test-san test-windows fuzz bench windows deps windows-deps test-deps clean
+.PHONY: run test build build-san build-windows test-suite test-san test-windows fuzz fuzz-merge bench windows deps windows-deps test-deps clean
 
 run: deps build
 	$(BUILD_DIR)/app/vantrel
@@ -53,11 +56,29 @@ test-san: build-san
 test-windows: build-windows
 	ctest --test-dir $(WIN_BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# Every target runs even when one finds a crash.
 fuzz: build-san
-	mkdir -p $(FUZZ_WORK_DIR) fuzz/regressions
-	$(SAN_ENV) $(SAN_BUILD_DIR)/fuzz/netlink_fuzzer $(FUZZ_WORK_DIR) fuzz/corpus \
-		-max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-		-artifact_prefix=fuzz/regressions/
+	@status=0; seconds=$$(( $(FUZZ_SECONDS) / $(words $(FUZZ_TARGETS)) )); \
+	for target in $(FUZZ_TARGETS); do \
+		mkdir -p $(FUZZ_WORK_DIR)/$$target fuzz/regressions/$$target; \
+		echo "fuzz: $$target for $$seconds s"; \
+		$(SAN_ENV) $(SAN_BUILD_DIR)/fuzz/$${target}_fuzzer $(FUZZ_WORK_DIR)/$$target fuzz/corpus/$$target \
+			-max_total_time=$$seconds -print_final_stats=1 \
+			-artifact_prefix=fuzz/regressions/$$target/ || status=1; \
+	done; exit $$status
+
+# Keeps of each target's scratch corpus only the inputs that reach code the
+# seeds do not, adds them to fuzz/corpus/<target>/, and prints the coverage
+# the seeds now reach. Commit what it adds.
+fuzz-merge: build-san
+	@for target in $(FUZZ_TARGETS); do \
+		mkdir -p $(FUZZ_WORK_DIR)/$$target; \
+		$(SAN_ENV) $(SAN_BUILD_DIR)/fuzz/$${target}_fuzzer -merge=1 \
+			fuzz/corpus/$$target $(FUZZ_WORK_DIR)/$$target 2>&1 | grep -E '^MERGE-OUTER: [0-9]+ new files' ; \
+		echo "fuzz-merge: $$target: $$(ls fuzz/corpus/$$target | wc -l) seeds, reaching" \
+			"$$($(SAN_ENV) $(SAN_BUILD_DIR)/fuzz/$${target}_fuzzer -runs=0 fuzz/corpus/$$target 2>&1 | \
+				grep -oE 'INITED cov: [0-9]+ ft: [0-9]+' | sed 's/INITED //')"; \
+	done
 
 build:
 	cmake -S . -B $(BUILD_DIR)

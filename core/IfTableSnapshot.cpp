@@ -37,6 +37,9 @@ uint32_t ReadWithRoomForAll(bool sortByIndex, const GetIfTableFn& getIfTable, ui
         offered = size;
         const uint32_t result = getIfTable(table, &size, sortByIndex);
         const bool filled = table->dwNumEntries != kUnfilled;
+        if (result == kNoError && !filled) {
+            return kErrorInvalidData;  // success, yet no count written
+        }
         if (result == kNoError || (result == kErrorInsufficientBuffer && filled)) {
             const uint32_t rows = result == kNoError && table->dwNumEntries < kIfTableCapacity
                                       ? table->dwNumEntries
@@ -71,10 +74,15 @@ IfTableSnapshot FetchIfTable(bool sortByIndex, const GetIfTableFn& getIfTable)
         snapshot.buffer.dwNumEntries = 0;
         result = ReadWithRoomForAll(sortByIndex, getIfTable, size, snapshot.buffer);
     }
+    if (result == kNoError && snapshot.buffer.dwNumEntries == kUnfilled) {
+        result = kErrorInvalidData;  // success, yet no count written
+    }
     snapshot.status = result;
     if (result != kNoError) {
         snapshot.buffer.dwNumEntries = 0;
     }
+    // The count kept is the rows there are, whatever count the call wrote.
+    snapshot.buffer.dwNumEntries = snapshot.count();
     return snapshot;
 }
 

@@ -14,7 +14,8 @@ constexpr uint32_t kMaxInterfaceNameLen = 256;
 constexpr uint32_t kNoError = 0;
 constexpr uint32_t kErrorInsufficientBuffer = 122;
 // Set by the fetch itself when the platform call asks for a buffer size it
-// cannot have meant: no larger than the one offered, or beyond any real table.
+// cannot have meant (no larger than the one offered, or beyond any real
+// table), or reports success without writing the count.
 constexpr uint32_t kErrorInvalidData = 13;
 constexpr uint32_t kErrorNotEnoughMemory = 8;
 
@@ -74,8 +75,9 @@ struct IfTableSnapshot {
     uint32_t status = kNoError;  // system error code of the read; 0 is success
     MIB_IFTABLE buffer{};        // buffer.dwNumEntries is the row count, 0 to 8
 
-    // Never more than the buffer holds, whatever count a platform call wrote,
-    // so a row position below count() is always safe to read.
+    // Never more than the buffer holds, whatever count a platform call wrote
+    // (FetchIfTable keeps no more in dwNumEntries either), so a row position
+    // below count() is always safe to read.
     uint32_t count() const
     {
         return buffer.dwNumEntries < kIfTableCapacity ? buffer.dwNumEntries : kIfTableCapacity;

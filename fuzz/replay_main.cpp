@@ -1,6 +1,6 @@
 // Feeds files to the fuzz target outside libFuzzer, so that kept crash inputs
 // and the seed corpus run as ordinary tests under any compiler.
-// Usage: netlink_replay FILE_OR_DIR...
+// Usage: <target>_replay FILE_OR_DIR...
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +18,7 @@ bool Replay(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        std::fprintf(stderr, "netlink_replay: cannot read %s\n", path.c_str());
+        std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
         return false;
     }
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),

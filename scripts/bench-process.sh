@@ -81,13 +81,8 @@ if [ "$BENCH_NETNS" = 1 ]; then
     netns="vantrel-bench-$$"
     ip netns add "$netns"
     in_ns=(ip netns exec "$netns")
-    ip -n "$netns" link set lo up
-    veths=()
-    for i in 0 2 4 6; do
-        ip -n "$netns" link add "vb$i" type veth peer name "vb$((i + 1))"
-        veths+=("vb$i" "vb$((i + 1))")
-    done
-    for veth in "${veths[@]}"; do ip -n "$netns" link set "$veth" up; done
+    . scripts/bench-netns.sh
+    add_bench_veths "$netns"
     "${in_ns[@]}" "$TRAFFIC" "$BENCH_TRAFFIC_MS" "${veths[@]}" &
     started_pids+=($!)
 fi

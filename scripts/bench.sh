@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # make bench: installs what the benchmarks need, builds them in their own
 # directory, runs the Google benchmarks (medians of repetitions), profiles one
-# refresh with callgrind, then runs the side-by-side process measurement.
-# Knobs: BUILD_DIR JOBS BENCH_REPETITIONS BENCH_PROFILE_REFRESHES and those of
-# scripts/bench-process.sh (BENCH_SECONDS, BENCH_RUNS, ...).
+# refresh with callgrind, then runs the side-by-side process measurement and
+# leaves the real Windows program running under Wine for ten minutes
+# (scripts/bench-wine.sh, its handle and memory counts).
+# Knobs: BUILD_DIR WIN_BUILD_DIR JOBS BENCH_REPETITIONS BENCH_PROFILE_REFRESHES
+# and those of scripts/bench-process.sh (BENCH_SECONDS, BENCH_RUNS, ...) and
+# scripts/bench-wine.sh (BENCH_WINE_SECONDS; 0 skips it).
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -13,7 +16,11 @@ BENCH_REPETITIONS=${BENCH_REPETITIONS:-5}
 BENCH_PROFILE_REFRESHES=${BENCH_PROFILE_REFRESHES:-200}
 export BENCH_RESULTS=${BENCH_RESULTS:-$BUILD_DIR/bench-results/$(date +%Y%m%d-%H%M%S)}
 
+WIN_BUILD_DIR=${WIN_BUILD_DIR:-build-win}
+BENCH_WINE_SECONDS=${BENCH_WINE_SECONDS:-600}
+
 bash scripts/install-deps.sh build bench
+[ "$BENCH_WINE_SECONDS" -gt 0 ] && bash scripts/install-deps.sh windows
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVANTREL_BUILD_BENCH=ON -DVANTREL_BUILD_TESTS=OFF
 cmake --build "$BUILD_DIR" -j "$JOBS"
@@ -35,3 +42,13 @@ if [ -x "$BUILD_DIR/bench/refresh_profile" ]; then
 fi
 
 bash scripts/bench-process.sh
+
+if [ "$BENCH_WINE_SECONDS" -gt 0 ]; then
+    # The Windows program, the meter loaded into it and the probe that reads
+    # its window; the cross build of `make windows`.
+    cmake -S . -B "$WIN_BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+        -DCMAKE_BUILD_TYPE=Release
+    cmake --build "$WIN_BUILD_DIR" -j "$JOBS" --target vantrel process_meter_probe window_probe
+    BUILD_DIR=$BUILD_DIR WIN_BUILD_DIR=$WIN_BUILD_DIR BENCH_WINE_SECONDS=$BENCH_WINE_SECONDS \
+        bash scripts/bench-wine.sh
+fi

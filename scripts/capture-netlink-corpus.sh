@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Captures real rtnetlink dumps (links and queueing disciplines) from fresh
 # network namespaces as seeds for the fuzzer. Needs root (for unshare -n).
-# Usage: capture-netlink-corpus.sh [OUT_DIR]   (default: fuzz/corpus)
+# Usage: capture-netlink-corpus.sh [OUT_DIR]   (default: fuzz/corpus/netlink)
 # Each namespace is private to this script; the only traffic sent is a few
 # UDP datagrams to its own loopback.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=${1:-fuzz/corpus}
+out=${1:-fuzz/corpus/netlink}
 mkdir -p "$out"
 
 if [ "$(id -u)" -ne 0 ]; then

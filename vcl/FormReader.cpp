@@ -214,6 +214,7 @@ public:
     void Read(const char* className)
     {
         ReadHeader();
+        const int rootLine = scanner_.Line();
         const std::string rootName = scanner_.Identifier("the form's name");
         scanner_.Expect(':', "':' after the form's name");
         const int classLine = scanner_.Line();
@@ -228,8 +229,7 @@ public:
         ResolveReferences();
         for (const auto& field : published_.fields_) {
             if (!bound_.count(field.name))
-                throw EReadError("form description: nothing named " + field.name +
-                                 " for the form's published field");
+                Fail(rootLine, "nothing named " + field.name + " for the form's published field");
         }
     }
 
@@ -568,5 +568,16 @@ private:
 void ReadForm(TForm& form, const char* className, std::string_view text,
               const TPublished& published)
 {
-    TFormReader(form, text, published).Read(className);
+    const int before = form.ComponentCount();
+    try {
+        TFormReader(form, text, published).Read(className);
+    } catch (...) {
+        // Nothing half-built stays: what this read made goes, the newest
+        // first, and no field points at it.
+        while (form.ComponentCount() > before)
+            delete form.Components(form.ComponentCount() - 1);
+        for (const auto& field : published.fields_)
+            field.unbind();
+        throw;
+    }
 }

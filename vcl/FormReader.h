@@ -36,10 +36,12 @@ public:
     template <class T>
     TPublished& Field(const char* name, T*& field)
     {
-        fields_.push_back({name, [&field](TComponent& component) {
+        fields_.push_back({name,
+                           [&field](TComponent& component) {
                                field = dynamic_cast<T*>(&component);
                                return field != nullptr;
-                           }});
+                           },
+                           [&field] { field = nullptr; }});
         return *this;
     }
 
@@ -51,9 +53,11 @@ public:
 
 private:
     friend class TFormReader;
+    friend void ReadForm(TForm&, const char*, std::string_view, const TPublished&);
     struct FieldEntry {
         std::string name;
         std::function<bool(TComponent&)> bind;  // false: the type does not match
+        std::function<void()> unbind;
     };
     struct MethodEntry {
         std::string name;
@@ -65,6 +69,7 @@ private:
 
 // Reads `text` into `form`, whose class the description must name as
 // `className`. Throws EReadError, naming the line, on anything it cannot
-// read or bind; every published field must be bound.
+// read or bind; every published field must be bound. After an error the
+// form holds none of the components the read made and no field is bound.
 void ReadForm(TForm& form, const char* className, std::string_view text,
               const TPublished& published);

@@ -174,6 +174,7 @@ TEST(FetchIfTableTest, NeverReportsMoreRowsThanTheBufferHolds)
     });
     EXPECT_EQ(first.status, kNoError);
     EXPECT_EQ(first.count(), kIfTableCapacity);
+    EXPECT_EQ(first.buffer.dwNumEntries, kIfTableCapacity);
 
     int calls = 0;
     const IfTableSnapshot retried = FetchIfTable(false, [&](MIB_IFTABLE* table, uint32_t* size, bool) {
@@ -186,6 +187,25 @@ TEST(FetchIfTableTest, NeverReportsMoreRowsThanTheBufferHolds)
     });
     EXPECT_EQ(retried.status, kNoError);
     EXPECT_EQ(retried.buffer.dwNumEntries, kIfTableCapacity);
+}
+
+TEST(FetchIfTableTest, SuccessWithoutACountWrittenIsInvalidData)
+{
+    // The call says 0 yet leaves the count as the fetch set it: no rows.
+    const IfTableSnapshot first = FetchIfTable(false, [](MIB_IFTABLE*, uint32_t*, bool) { return kNoError; });
+    EXPECT_EQ(first.status, kErrorInvalidData);
+    EXPECT_EQ(first.count(), 0u);
+
+    int calls = 0;
+    const IfTableSnapshot retried = FetchIfTable(false, [&](MIB_IFTABLE*, uint32_t* size, bool) {
+        if (++calls == 1) {
+            *size = SizeFor(12);
+            return kErrorInsufficientBuffer;
+        }
+        return kNoError;
+    });
+    EXPECT_EQ(retried.status, kErrorInvalidData);
+    EXPECT_EQ(retried.count(), 0u);
 }
 
 }  // namespace

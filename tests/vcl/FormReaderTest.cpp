@@ -193,20 +193,25 @@ TEST(FormReaderTest, RefusesWhatItCannotReadNamingTheLine)
          "properties come before the objects inside"},
         {"missing end", header + fields, "expected 'object' or 'end'"},
         {"text after the end", header + fields + "end\nend\n", "text after the form's closing"},
-        {"unbound field", header + "end\n", "nothing named Go"},
+        {"unbound field", header + "end\n", "line 1: nothing named Go"},
         {"zero item height",
          header + "  object Pages: TPageControl\n    object S: TTabSheet\n      object L: TListBox\n"
                   "        ItemHeight = 0\n      end\n    end\n  end\nend\n",
          "line 5: ItemHeight must be positive"},
     };
     for (const auto& c : cases) {
+        TProbeForm form;
         try {
-            Read(c.text);
+            ReadForm(form, "TProbeForm", c.text, form.Published());
             ADD_FAILURE() << c.what << ": read without complaint";
-        } catch (const std::exception& error) {
+        } catch (const EReadError& error) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
                 << c.what << ": " << error.what();
         }
+        // Nothing half-built is left: no component, no field pointing at one.
+        EXPECT_EQ(form.ComponentCount(), 0) << c.what;
+        EXPECT_EQ(form.Go, nullptr) << c.what;
+        EXPECT_EQ(form.Lines, nullptr) << c.what;
     }
 }
 

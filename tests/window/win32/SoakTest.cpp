@@ -1,0 +1,354 @@
+// A long run of the real window on Win32 (under Wine in `make test`), fed
+// by a scripted table, looking for what kills a Win32 tool after a week: a
+// leak of GDI or USER objects, windows or memory, one per refresh, per
+// message box or per DPI change.
+//
+// The script cycles the count of interfaces through 0 to 8 (tabs hidden
+// and shown again), moves every counter and changes the length of every
+// description (the "All" page grows and shrinks), and makes a read fail
+// every few hundred refreshes; the test answers the message box. After
+// each refresh the window's messages are handled and every pending paint
+// runs. The counts (tests/windows/ProcessMeter.h) are taken after a
+// warm-up, after kShortRefreshes and at the end; both growths are held to
+// the same small bound, so nothing may grow with the length of the run.
+// No time is measured or asserted.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ProcessMeter.h"
+#include "WindowProbes.h"
+#include "WindowTestSupport.h"
+#include "vcl/win32/Win32Window.h"
+
+namespace {
+
+constexpr char kFailureText[] = "Sorry Your System Do Not Support...";
+
+// The run's lengths; VANTREL_WIN32_SOAK_REFRESHES sets the long one (a
+// refresh with its paints takes about 10 ms under Wine, mostly the list
+// boxes taking their changed rows).
+constexpr long kWarmUpRefreshes = 1000;
+constexpr long kShortRefreshes = 2000;
+constexpr long kDefaultLongRefreshes = 20000;
+// A read fails once in this many.
+constexpr long kFailEvery = 311;
+// The page shown changes once in this many refreshes.
+constexpr long kPageEvery = 37;
+constexpr int kDpiChanges = 1000;
+
+// What may grow whatever the length of the run: Wine keeps a few objects
+// of its own now and then. A leak of one object per refresh, per message
+// box (about 70 in the long run) or per DPI change (1,000) is far beyond.
+struct Limits {
+    long long privateBytes = 1024 * 1024;
+    long gdiObjects = 16;
+    long userObjects = 8;
+    long windows = 4;
+};
+
+long LongRefreshes()
+{
+    if (const char* value = std::getenv("VANTREL_WIN32_SOAK_REFRESHES")) {
+        const long refreshes = std::atol(value);
+        if (refreshes > kShortRefreshes)
+            return refreshes;
+    }
+    return kDefaultLongRefreshes;
+}
+
+// Each count that grew past its limit, as "GDI objects grew by 2000 (from
+// 130 to 2130; at most 16)". Empty when none did.
+std::vector<std::string> GrowthBeyond(const ProcessMeter& from, const ProcessMeter& to,
+                                      const Limits& limits)
+{
+    std::vector<std::string> grown;
+    const auto check = [&grown](const char* what, long long before, long long after, long long limit,
+                                const char* unit) {
+        const long long growth = after - before;
+        if (growth > limit) {
+            grown.push_back(std::string(what) + " grew by " + std::to_string(growth) + unit +
+                            " (from " + std::to_string(before) + " to " + std::to_string(after) +
+                            "; at most " + std::to_string(limit) + unit + ")");
+        }
+    };
+    check("private bytes", static_cast<long long>(from.privateBytes),
+          static_cast<long long>(to.privateBytes), limits.privateBytes, " bytes");
+    check("GDI objects", from.gdiObjects, to.gdiObjects, limits.gdiObjects, "");
+    check("USER objects", from.userObjects, to.userObjects, limits.userObjects, "");
+    check("windows", from.windows, to.windows, limits.windows, "");
+    return grown;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "; ") + line;
+    return text;
+}
+
+void Print(const char* when, long refreshes, const ProcessMeter& meter)
+{
+    std::printf("soak: %-24s after %6ld refreshes: %s\n", when, refreshes, Describe(meter).c_str());
+    std::fflush(stdout);
+}
+
+void PrintGrowth(const char* what, const ProcessMeter& from, const ProcessMeter& to)
+{
+    std::printf("soak: growth %-22s private bytes %+lld kB, GDI objects %+ld (fonts %+ld, regions %+ld), "
+                "USER objects %+ld, windows %+ld\n",
+                what,
+                (static_cast<long long>(to.privateBytes) - static_cast<long long>(from.privateBytes)) / 1024,
+                static_cast<long>(to.gdiObjects) - static_cast<long>(from.gdiObjects),
+                static_cast<long>(to.fonts) - static_cast<long>(from.fonts),
+                static_cast<long>(to.regions) - static_cast<long>(from.regions),
+                static_cast<long>(to.userObjects) - static_cast<long>(from.userObjects),
+                static_cast<long>(to.windows) - static_cast<long>(from.windows));
+    std::fflush(stdout);
+}
+
+// The scripted table: refresh n has (n / 13) % 9 interfaces, counters that
+// move by a different amount every read, and descriptions whose length
+// changes every ten reads; every kFailEvery-th read fails.
+class SoakTable {
+public:
+    IfTableSnapshot Next()
+    {
+        const long n = reads_++;
+        IfTableSnapshot snapshot;
+        if (n % kFailEvery == kFailEvery - 1) {
+            snapshot.status = 31;  // a device attached to the system is not functioning
+            ++failed_;
+            return snapshot;
+        }
+        const uint32_t count = static_cast<uint32_t>((n / 13) % (kIfTableCapacity + 1));
+        snapshot.buffer.dwNumEntries = count;
+        for (uint32_t r = 0; r < count; ++r) {
+            MIB_IFROW& row = snapshot.buffer.table[r];
+            row.dwIndex = r + 1;
+            row.dwType = r == 0 ? 24 : 6;
+            row.dwMtu = 1500;
+            row.dwSpeed = 1000000000;
+            row.dwPhysAddrLen = r == 0 ? 0 : 6;
+            for (uint32_t b = 0; b < kMaxPhysAddrLen; ++b)
+                row.bPhysAddr[b] = static_cast<uint8_t>(0x11 * b + r);
+            row.dwOperStatus = 1 + static_cast<uint32_t>(n % 7);
+            in_[r] += static_cast<uint32_t>(1000 + (n * 7919 + r * 104729) % 3000000);
+            out_[r] += static_cast<uint32_t>(500 + (n * 6271 + r * 15485863) % 2000000);
+            row.dwInOctets = in_[r];
+            row.dwOutOctets = out_[r];
+            row.dwInUcastPkts = static_cast<uint32_t>(n * (r + 3));
+            const std::string descr =
+                "if" + std::to_string(r) + " " + std::string(static_cast<size_t>((n / 10 * 7 + r * 13) % 60), 'x');
+            std::copy(descr.begin(), descr.end(), row.bDescr);
+            row.dwDescrLen = static_cast<uint32_t>(descr.size());
+        }
+        return snapshot;
+    }
+
+    long Reads() const { return reads_; }
+    long Failed() const { return failed_; }
+
+private:
+    long reads_ = 0;
+    long failed_ = 0;
+    uint32_t in_[kIfTableCapacity] = {};
+    uint32_t out_[kIfTableCapacity] = {};
+};
+
+HWND FormWindow(const TForm1& form)
+{
+    return win32::HandleOf(*form.FormHandle());
+}
+
+// Every message waiting, then every paint the window and its children owe.
+void HandleMessagesAndPaint(const TForm1& form)
+{
+    Application->ProcessMessages();
+    RedrawWindow(FormWindow(form), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+class Win32SoakTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = FormWithoutTimer([this](bool) {
+            IfTableSnapshot snapshot = table.Next();
+            if (afterRead)
+                afterRead();
+            return snapshot;
+        });
+        ShowAndSettle(*form);
+    }
+
+    // `refreshes` more refreshes, as the user and the timer make them,
+    // each followed by its messages and paints; now and then another page
+    // is shown.
+    void Soak(long refreshes)
+    {
+        for (long i = 0; i < refreshes; ++i) {
+            const long n = table.Reads();
+            if (n % kPageEvery == 0) {
+                // The next page with a tab, "All" included.
+                for (int step = 1; step <= 9; ++step) {
+                    const int page = 1 + (page_ + step - 1) % 9;
+                    if (TabShown(*form, page)) {
+                        page_ = page;
+                        form->PageControl1->ActivePage = &Sheet(*form, page);
+                        break;
+                    }
+                }
+            }
+            if (n % 2)
+                form->Button1->Click();
+            else
+                form->Timer1Timer();
+            HandleMessagesAndPaint(*form);
+        }
+    }
+
+    SoakTable table;
+    std::function<void()> afterRead;
+    std::unique_ptr<TForm1> form;
+    int page_ = 9;
+};
+
+TEST_F(Win32SoakTest, HandlesAndMemoryStayFlatOverALongRun)
+{
+    const long longRefreshes = LongRefreshes();
+    ModalAnswerer user;
+
+    Soak(kWarmUpRefreshes);
+    const ProcessMeter start = ReadProcessMeter();
+    const long startReads = table.Reads();
+    Print("start (after warm-up)", startReads, start);
+
+    Soak(kShortRefreshes);
+    const ProcessMeter atShort = ReadProcessMeter();
+    Print("short run", table.Reads() - startReads, atShort);
+
+    Soak(longRefreshes - kShortRefreshes);
+    const ProcessMeter atEnd = ReadProcessMeter();
+    Print("long run (end)", table.Reads() - startReads, atEnd);
+
+    PrintGrowth("over the short run:", start, atShort);
+    PrintGrowth("over the long run:", start, atEnd);
+    std::printf("soak: %ld reads, %ld failed, %zu message boxes answered\n", table.Reads(),
+                table.Failed(), user.seen().size());
+
+    EXPECT_GE(table.Failed(), table.Reads() / kFailEvery) << "the script made too few reads fail";
+    EXPECT_EQ(static_cast<long>(user.seen().size()), table.Failed()) << "one message box per failed read";
+    for (const ModalAnswerer::Seen& box : user.seen())
+        ASSERT_EQ(box.text, kFailureText);
+    const Limits limits;
+    const std::vector<std::string> shortGrowth = GrowthBeyond(start, atShort, limits);
+    const std::vector<std::string> longGrowth = GrowthBeyond(start, atEnd, limits);
+    EXPECT_TRUE(shortGrowth.empty()) << "over " << kShortRefreshes << " refreshes: " << Joined(shortGrowth);
+    EXPECT_TRUE(longGrowth.empty()) << "over " << longRefreshes << " refreshes: " << Joined(longGrowth);
+}
+
+// The DPI the form is told it moved to, with the window rectangle the
+// system would suggest at that DPI (`resize`), or the one it has: under
+// Wine each resize of the top-level window costs some 60 ms of X round
+// trips, so one change in ten resizes it.
+void ChangeDpi(const TForm1& form, UINT dpi, const SIZE& size96, bool resize)
+{
+    HWND window = FormWindow(form);
+    RECT now{};
+    GetWindowRect(window, &now);
+    RECT suggested = now;
+    if (resize) {
+        suggested = RECT{now.left, now.top, now.left + MulDiv(size96.cx, static_cast<int>(dpi), 96),
+                         now.top + MulDiv(size96.cy, static_cast<int>(dpi), 96)};
+    }
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+HFONT FontOfButton(const TForm1& form)
+{
+    return reinterpret_cast<HFONT>(SendMessageW(win32::HandleOf(*form.Button1->Handle()), WM_GETFONT, 0, 0));
+}
+
+TEST_F(Win32SoakTest, ThousandDpiChangesFreeTheFontsMadeForThem)
+{
+    ModalAnswerer user;
+    RECT outer{};
+    GetWindowRect(FormWindow(*form), &outer);
+    const SIZE size96{outer.right - outer.left, outer.bottom - outer.top};
+
+    // A few to warm up, ending at 96 dpi.
+    for (int i = 0; i < 4; ++i) {
+        ChangeDpi(*form, i % 2 ? 96 : 144, size96, true);
+        HandleMessagesAndPaint(*form);
+    }
+    const ProcessMeter start = ReadProcessMeter();
+    Print("before DPI changes", 0, start);
+
+    int newFonts = 0;
+    for (int i = 0; i < kDpiChanges; ++i) {
+        const HFONT before = FontOfButton(*form);
+        ChangeDpi(*form, i % 2 ? 96 : 144, size96, i % 20 < 2);
+        // A refresh now and then, so the lists draw in the new font.
+        if (i % 10 == 0)
+            form->Button1->Click();
+        HandleMessagesAndPaint(*form);
+        const HFONT after = FontOfButton(*form);
+        newFonts += after != before && GetObjectType(after) == OBJ_FONT;
+    }
+    const ProcessMeter end = ReadProcessMeter();
+    Print("after DPI changes", kDpiChanges, end);
+    PrintGrowth("over 1000 DPI changes:", start, end);
+    std::printf("soak: %d DPI changes alternating 144 and 96 dpi, %d new fonts handed to the "
+                "controls; fonts alive %u before, %u after\n",
+                kDpiChanges, newFonts, start.fonts, end.fonts);
+
+    // Each change made a font of its own: the test did change the DPI.
+    EXPECT_EQ(newFonts, kDpiChanges);
+    EXPECT_LE(end.fonts, start.fonts) << "fonts grew by " << static_cast<long>(end.fonts - start.fonts)
+                                      << " over " << kDpiChanges << " DPI changes";
+    const std::vector<std::string> growth = GrowthBeyond(start, end, Limits{});
+    EXPECT_TRUE(growth.empty()) << "over " << kDpiChanges << " DPI changes: " << Joined(growth);
+}
+
+// A check of the check: leaking one region per refresh on purpose, the
+// meter sees every one, and the bound of the soak fails naming the count.
+TEST_F(Win32SoakTest, AKnownLeakOfOneRegionPerRefreshIsCaught)
+{
+    constexpr long kRefreshes = 2000;
+    ModalAnswerer user;
+    // Past the first message box: Wine keeps what it made for it.
+    Soak(kFailEvery + 10);
+    std::vector<HRGN> leaked;
+    afterRead = [&leaked] { leaked.push_back(CreateRectRgn(0, 0, 10, 10)); };
+    const ProcessMeter start = ReadProcessMeter();
+    Soak(kRefreshes);
+    const ProcessMeter end = ReadProcessMeter();
+    afterRead = nullptr;
+    Print("leak case, start", 0, start);
+    Print("leak case, end", kRefreshes, end);
+    PrintGrowth("with a leak per refresh:", start, end);
+
+    const std::vector<std::string> growth = GrowthBeyond(start, end, Limits{});
+    for (HRGN region : leaked)
+        DeleteObject(region);
+    const ProcessMeter cleaned = ReadProcessMeter();
+    Print("leak case, regions freed", kRefreshes, cleaned);
+
+    ASSERT_EQ(static_cast<long>(leaked.size()), kRefreshes);
+    const long regionGrowth = static_cast<long>(end.regions) - static_cast<long>(start.regions);
+    EXPECT_GE(regionGrowth, kRefreshes - Limits{}.gdiObjects) << "the meter missed leaked regions";
+    EXPECT_LE(regionGrowth, kRefreshes + Limits{}.gdiObjects);
+    ASSERT_FALSE(growth.empty()) << "the soak's bound let a leak of " << kRefreshes << " regions pass";
+    EXPECT_NE(growth.front().find("GDI objects grew by"), std::string::npos) << growth.front();
+    std::printf("soak: the bound reports: %s\n", Joined(growth).c_str());
+    // Freed again, they are gone from the count.
+    EXPECT_LE(static_cast<long>(cleaned.gdiObjects), static_cast<long>(start.gdiObjects) + Limits{}.gdiObjects);
+}
+
+}  // namespace
