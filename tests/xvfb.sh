@@ -6,6 +6,11 @@
 #   start_xvfb WORK_DIR [SCREEN]   starts Xvfb on a free display, exports
 #                                  DISPLAY and sets xvfb_pid; the caller's
 #                                  cleanup kills it
+#   click_close WINDOW             clicks "Close" in the program's window
+#                                  (on a server without a window manager)
+#
+# vantrel_title is the caption of the program's window.
+vantrel_title='Vantrel -- brought to you by Osgrim'
 require_tools() {
     local groups=$1 tool
     shift
@@ -34,4 +39,9 @@ start_xvfb() {
     fi
     DISPLAY=":$(cat "$work/display")"
     export DISPLAY
+}
+
+click_close() {
+    # "Close" is at 480,50 and 75 x 25 in the window.
+    xdotool mousemove --window "$1" 517 62 click 1
 }
