@@ -9,6 +9,8 @@ set -euo pipefail
 dist=${1:?usage: dist.sh DIST_DIR ARTIFACT_DIR...}
 shift
 mkdir -p "$dist"
+# A copy cut short is removed, never left beside the artifacts.
+trap 'rm -f "$dist"/.*.part' EXIT
 
 names=()
 for dir in "$@"; do

@@ -23,16 +23,7 @@ fail() {
 # and /dev mounted.
 in_root_test() {
     local root=$1 deb=$2
-    work=$(mktemp -d)
-    xvfb_pid=
-    app_pid=
-    # shellcheck disable=SC2317
-    cleanup() {
-        [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-        [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-        rm -rf "$work"
-    }
-    trap cleanup EXIT
+    make_work_dir
     in_root() {
         env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
             DEBIAN_FRONTEND=noninteractive DISPLAY="${DISPLAY:-}" \

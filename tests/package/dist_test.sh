@@ -26,7 +26,7 @@ for artifact in "$@"; do
         listed=$(unzip -Z1 "$dist/$artifact" | LC_ALL=C sort | tr '\n' ' ')
         [ "$listed" = "LICENSE.txt NOTICES.txt README.txt vantrel.exe " ] ||
             fail "$artifact holds: $listed"
-        unzip -p "$dist/$artifact" vantrel.exe | head -c 2 | grep -q '^MZ' || fail "$artifact's vantrel.exe is no program"
+        [ "$(unzip -p "$dist/$artifact" vantrel.exe | head -c 2)" = MZ ] || fail "$artifact's vantrel.exe is no program"
         ;;
     esac
 done
