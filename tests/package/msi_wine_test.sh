@@ -7,7 +7,8 @@
 #   - the installed program opens its window, and a real click on "Close"
 #     ends it with exit code 0;
 #   - an installer of a higher patch version, made here, replaces it and
-#     leaves one entry, with the new version;
+#     leaves one entry, with the new version; so does a rebuild of that
+#     version, and the lower version is refused over it;
 #   - `msiexec /x /qn` leaves no file of it behind.
 #
 #   msi_wine_test.sh vantrel-X.Y.Z-x64.msi make-msi.sh window_probe.exe
@@ -131,15 +132,23 @@ app_pid=
 [ "$status" -eq 0 ] || { tr -d '\r' <"$work/vantrel.log" >&2; fail "the installed vantrel ended with $status"; }
 echo "the installed program's window closed by a click, exit code 0"
 
-# A higher version replaces it.
+# A higher version replaces it, and so does a rebuild of that version (a
+# ProductCode of its own); the lower one is refused and changes nothing.
 "$make_msi" "$newer" "$work/vantrel-$newer-x64.msi"
 msiexec /i "$(windows_path "$work/vantrel-$newer-x64.msi")"
 expect_one_entry "$newer"
 [ -s "$install_dir/vantrel.exe" ] || fail "no vantrel.exe after the upgrade"
-echo "upgraded to $newer: one entry"
+"$make_msi" "$newer" "$work/rebuilt/vantrel-$newer-x64.msi"
+msiexec /i "$(windows_path "$work/rebuilt/vantrel-$newer-x64.msi")"
+expect_one_entry "$newer"
+status=0
+"$WINE" msiexec /i "$(windows_path "$msi")" /qn >/dev/null 2>&1 || status=$?
+[ "$status" -ne 0 ] || fail "installing $version over $newer was not refused"
+expect_one_entry "$newer"
+echo "upgraded to $newer and reinstalled by a rebuild: one entry; $version over it refused (msiexec $status)"
 
 # Uninstall: nothing of it is left.
-msiexec /x "$(windows_path "$work/vantrel-$newer-x64.msi")"
+msiexec /x "$(windows_path "$work/rebuilt/vantrel-$newer-x64.msi")"
 [ -z "$(entries)" ] || fail "uninstall entries left: $(entries)"
 [ ! -e "$install_dir" ] || fail "Program Files\\Vantrel is still there"
 files >"$work/after"
