@@ -4,6 +4,8 @@
 # make bench installs what is missing, builds the benchmarks and runs them and
 #            the side-by-side measurement (BENCH_SECONDS=10 for a quick look)
 # make windows installs what is missing and cross-builds the Windows programs
+# make package installs what is missing and writes dist/: the .deb, the .msi,
+#              the .zip and SHA256SUMS
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
@@ -32,19 +34,27 @@ BENCH_BUILD_DIR ?= build-bench
 
 # The Windows build, by mingw-w64; its tests run under Wine.
 WIN_BUILD_DIR ?= build-win
+WIN_CONFIGURE = cmake -S . -B $(WIN_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	-DCMAKE_BUILD_TYPE=Release
 
-.PHONY: run test build build-san build-windows test-suite test-san test-windows fuzz fuzz-merge bench windows deps windows-deps test-deps clean
+# What a user installs: the .deb is built by debhelper from the folder that
+# $(PKG_BUILD_DIR) prepares, the .msi and the .zip in the Windows build.
+PKG_BUILD_DIR ?= build-pkg
+DIST_DIR ?= dist
+
+.PHONY: run test build build-san build-windows test-suite test-san test-windows test-package fuzz fuzz-merge bench windows package deps windows-deps package-deps test-deps clean
 
 run: deps build
 	$(BUILD_DIR)/app/vantrel
 
-# All four run even when one fails, so one run shows every failure.
+# All five run even when one fails, so one run shows every failure.
 test: test-deps
 	@status=0; \
 	$(MAKE) test-suite || status=1; \
 	$(MAKE) test-san || status=1; \
 	$(MAKE) fuzz || status=1; \
 	$(MAKE) test-windows || status=1; \
+	$(MAKE) test-package || status=1; \
 	exit $$status
 
 test-suite: build
@@ -55,6 +65,12 @@ test-san: build-san
 
 test-windows: build-windows
 	ctest --test-dir $(WIN_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The artifacts in dist/: lintian, the desktop's validators, a clean Debian
+# root and the installer under Wine (tests/package).
+test-package: package
+	cmake --build $(WIN_BUILD_DIR) -j $(JOBS) --target window_probe
+	ctest --test-dir $(PKG_BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # Every target runs even when one finds a crash.
 fuzz: build-san
@@ -93,9 +109,19 @@ build-san:
 windows: windows-deps build-windows
 
 build-windows:
-	cmake -S . -B $(WIN_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-		-DCMAKE_BUILD_TYPE=Release
+	$(WIN_CONFIGURE)
 	cmake --build $(WIN_BUILD_DIR) -j $(JOBS)
+
+# Each artifact is made beside its place in dist/ and renamed into it.
+package: package-deps
+	rm -rf $(PKG_BUILD_DIR)/artifacts $(WIN_BUILD_DIR)/artifacts
+	cmake -S . -B $(PKG_BUILD_DIR) -DVANTREL_BUILD_UI=OFF -DVANTREL_BUILD_TESTS=OFF \
+		-DVANTREL_PACKAGING=ON -DVANTREL_PACKAGE_TESTS=ON -DVANTREL_DIST_DIR=$(abspath $(DIST_DIR)) \
+		-DVANTREL_WINDOWS_BUILD_DIR=$(abspath $(WIN_BUILD_DIR))
+	cmake --build $(PKG_BUILD_DIR) --target deb
+	$(WIN_CONFIGURE) -DVANTREL_PACKAGING=ON
+	cmake --build $(WIN_BUILD_DIR) -j $(JOBS) --target msi zip
+	bash scripts/dist.sh $(DIST_DIR) $(PKG_BUILD_DIR)/artifacts $(WIN_BUILD_DIR)/artifacts
 
 # Its own build directory, so the benchmarks never change the test build.
 bench:
@@ -107,8 +133,11 @@ deps:
 windows-deps:
 	bash scripts/install-deps.sh windows
 
+package-deps:
+	bash scripts/install-deps.sh build windows package
+
 test-deps:
-	bash scripts/install-deps.sh build test a11y fuzz windows
+	bash scripts/install-deps.sh build test a11y fuzz windows package
 
 clean:
-	rm -rf $(BUILD_DIR) $(SAN_BUILD_DIR) $(BENCH_BUILD_DIR) $(WIN_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SAN_BUILD_DIR) $(BENCH_BUILD_DIR) $(WIN_BUILD_DIR) $(PKG_BUILD_DIR) $(DIST_DIR)

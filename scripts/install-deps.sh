@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a set of tasks needs; does nothing when they
 # are all there already.
-# Usage: install-deps.sh [build] [test] [a11y] [bench] [fuzz] [windows]
+# Usage: install-deps.sh [build] [test] [a11y] [bench] [fuzz] [windows] [package]
 set -euo pipefail
 
 declare -A PACKAGES=(
@@ -33,6 +33,11 @@ declare -A PACKAGES=(
     # to make the icon from the SVG, iproute2 and jq for the table test in a
     # network namespace
     [windows]="cmake make g++-mingw-w64-x86-64-posix wine64 googletest librsvg2-bin icoutils xvfb xdotool iproute2 jq"
+    # the Debian package (debhelper, with the build group as its build
+    # dependencies), the Windows installer (wixl; msiinfo to look into it)
+    # and the zip; the tests of them: lintian, the desktop entry's and
+    # AppStream's validators, mmdebstrap for a clean Debian root, unzip
+    [package]="debhelper dpkg-dev wixl msitools zip unzip lintian desktop-file-utils appstream mmdebstrap"
 )
 
 groups=("$@")

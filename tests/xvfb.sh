@@ -6,6 +6,15 @@
 #   start_xvfb WORK_DIR [SCREEN]   starts Xvfb on a free display, exports
 #                                  DISPLAY and sets xvfb_pid; the caller's
 #                                  cleanup kills it
+#   click_close WINDOW             clicks "Close" in the program's window
+#                                  (on a server without a window manager)
+#   stop_started                   ends the program (app_pid) and the Xvfb
+#                                  (xvfb_pid) the test started, if running
+#   make_work_dir                  sets work to a new scratch folder that,
+#                                  with what stop_started ends, goes at exit
+#
+# vantrel_title is the caption of the program's window.
+vantrel_title='Vantrel -- brought to you by Osgrim'
 require_tools() {
     local groups=$1 tool
     shift
@@ -34,4 +43,21 @@ start_xvfb() {
     fi
     DISPLAY=":$(cat "$work/display")"
     export DISPLAY
+}
+
+click_close() {
+    # "Close" is at 480,50 and 75 x 25 in the window.
+    xdotool mousemove --window "$1" 517 62 click 1
+}
+
+stop_started() {
+    [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+
+make_work_dir() {
+    work=$(mktemp -d)
+    xvfb_pid=
+    app_pid=
+    trap 'stop_started; rm -rf "$work"' EXIT
 }

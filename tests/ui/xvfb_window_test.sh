@@ -6,21 +6,13 @@ set -euo pipefail
 . "$(dirname "$0")/../xvfb.sh"
 
 program=${1:?usage: xvfb_window_test.sh path/to/vantrel}
-title='Vantrel -- brought to you by Osgrim'
+title=$vantrel_title
 width=572
 height=354
 
 require_tools "test" Xvfb xdotool xwininfo
 
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_dir
 
 fail() {
     echo "FAIL: $*" >&2
@@ -53,8 +45,7 @@ shown_height=$(awk '/^ *Height:/ { print $2 }' <<<"$geometry")
 sleep 2.5
 kill -0 "$app_pid" 2>/dev/null || fail "vantrel ended on its own"
 
-# "Close" is at 480,50 and 75 x 25 in the window.
-xdotool mousemove --window "$window" 517 62 click 1
+click_close "$window"
 status=0
 if ! timeout 10 tail --pid="$app_pid" -f /dev/null; then
     fail "vantrel did not end after Close was clicked"

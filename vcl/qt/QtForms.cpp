@@ -196,8 +196,9 @@ public:
 
     void Initialize() override
     {
-        // Lets a desktop match the running window to its .desktop entry.
-        application_.setDesktopFileName(QApplication::applicationName());
+        // Lets a desktop match the running window to its .desktop entry,
+        // which is named after the application's id.
+        application_.setDesktopFileName(QStringLiteral(VANTREL_APP_ID));
     }
 
     void SetTitle(const std::string& title) override

@@ -14,7 +14,7 @@ set -euo pipefail
 program=${1:?usage: wine_window_test.sh vantrel.exe window_probe.exe PREFIX_DIR}
 probe=${2:?usage: wine_window_test.sh vantrel.exe window_probe.exe PREFIX_DIR}
 prefix=${3:?usage: wine_window_test.sh vantrel.exe window_probe.exe PREFIX_DIR}
-title='Vantrel -- brought to you by Osgrim'
+title=$vantrel_title
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 

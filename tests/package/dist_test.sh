@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The release folder holds the named artifacts and SHA256SUMS, nothing else,
+# every sum matches, and the zip holds the program, its licence, the notices
+# and the README:
+#
+#   dist_test.sh DIST_DIR ARTIFACT... (the .zip among them)
+set -euo pipefail
+dist=${1:?usage: dist_test.sh DIST_DIR ARTIFACT...}
+shift
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+expected=$(printf '%s\n' "$@" SHA256SUMS | LC_ALL=C sort)
+present=$(cd "$dist" && ls -A | LC_ALL=C sort)
+[ "$present" = "$expected" ] || fail "$dist holds: $(echo $present), expected: $(echo $expected)"
+(cd "$dist" && sha256sum --check --strict SHA256SUMS) || fail "SHA256SUMS does not match"
+[ "$(awk '{ print $2 }' "$dist/SHA256SUMS" | LC_ALL=C sort)" = "$(printf '%s\n' "$@" | LC_ALL=C sort)" ] ||
+    fail "SHA256SUMS does not list every artifact"
+
+for artifact in "$@"; do
+    case $artifact in
+    *.zip)
+        listed=$(unzip -Z1 "$dist/$artifact" | LC_ALL=C sort | tr '\n' ' ')
+        [ "$listed" = "LICENSE.txt NOTICES.txt README.txt vantrel.exe " ] ||
+            fail "$artifact holds: $listed"
+        [ "$(unzip -p "$dist/$artifact" vantrel.exe | head -c 2)" = MZ ] || fail "$artifact's vantrel.exe is no program"
+        ;;
+    esac
+done
+echo "PASS: $dist holds $* and SHA256SUMS, all sums match, the zip holds its four files"
