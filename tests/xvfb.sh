@@ -8,10 +8,13 @@
 #                                  cleanup kills it
 #   click_close WINDOW             clicks "Close" in the program's window
 #                                  (on a server without a window manager)
-#   stop_started                   ends the program (app_pid) and the Xvfb
-#                                  (xvfb_pid) the test started, if running
+#   stop_started                   ends the program (app_pid), the servers in
+#                                  server_pids (the last started first) and
+#                                  the Xvfb (xvfb_pid) the test started
 #   make_work_dir                  sets work to a new scratch folder that,
 #                                  with what stop_started ends, goes at exit
+#   fail MESSAGE                   prints MESSAGE and the end of each log in
+#                                  work named in fail_logs, and exits 1
 #
 # vantrel_title is the caption of the program's window.
 vantrel_title='Vantrel -- brought to you by Osgrim'
@@ -52,6 +55,11 @@ click_close() {
 
 stop_started() {
     [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
+    local i
+    # Each waited for, so a server can end what it started itself.
+    for ((i = ${#server_pids[@]} - 1; i >= 0; i--)); do
+        kill "${server_pids[i]}" 2>/dev/null && wait "${server_pids[i]}" 2>/dev/null || true
+    done
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 
@@ -59,5 +67,16 @@ make_work_dir() {
     work=$(mktemp -d)
     xvfb_pid=
     app_pid=
+    server_pids=()
+    fail_logs=(vantrel.log)
     trap 'stop_started; rm -rf "$work"' EXIT
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    local log
+    for log in "${fail_logs[@]}"; do
+        [ -s "$work/$log" ] && { echo "--- $log (last lines):" >&2; tail -n 40 "$work/$log" >&2; }
+    done
+    exit 1
 }

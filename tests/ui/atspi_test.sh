@@ -13,7 +13,7 @@ set -euo pipefail
 
 program=${1:?usage: atspi_test.sh path/to/vantrel path/to/all_page_lines}
 lines_program=${2:?usage: atspi_test.sh path/to/vantrel path/to/all_page_lines}
-title='Vantrel -- brought to you by Osgrim'
+title=$vantrel_title
 launcher=/usr/libexec/at-spi-bus-launcher
 # The system's Python, which Debian's GObject bindings are for.
 python=/usr/bin/python3
@@ -23,27 +23,7 @@ require_tools "test" Xvfb dbus-daemon "$python" "$launcher"
 "$python" -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi' 2>/dev/null ||
     { echo "missing the AT-SPI GObject bindings (scripts/install-deps.sh test)" >&2; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-bus_pid=
-launcher_pid=
-app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    # The launcher ends the accessibility bus it started.
-    [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null && wait "$launcher_pid" 2>/dev/null || true
-    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- vantrel's output:" >&2
-    cat "$work/vantrel.log" >&2 || true
-    exit 1
-}
+make_work_dir
 
 start_xvfb "$work" || fail "no X server"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY AT_SPI_BUS_ADDRESS
@@ -52,7 +32,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # A session bus of this test's own.
 dbus-daemon --session --nofork --nosyslog --print-address=3 3>"$work/bus" 2>"$work/bus.log" &
-bus_pid=$!
+server_pids+=($!)
 for _ in $(seq 100); do
     [ -s "$work/bus" ] && break
     sleep 0.05
@@ -63,7 +43,7 @@ export DBUS_SESSION_BUS_ADDRESS
 
 # The AT-SPI bus launcher, as a desktop session starts it.
 "$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
-launcher_pid=$!
+server_pids+=($!)
 for _ in $(seq 100); do
     "$python" "$probe" enable 2>/dev/null && break
     sleep 0.1

@@ -15,30 +15,13 @@ set -euo pipefail
 
 program=${1:?usage: wayland_test.sh path/to/vantrel path/to/libqxcb.so}
 xcb_plugin=${2:?usage: wayland_test.sh path/to/vantrel path/to/libqxcb.so}
-title='Vantrel -- brought to you by Osgrim'
+title=$vantrel_title
 socket=vantrel-test
 
 require_tools "test" weston weston-screenshooter Xvfb xdotool python3
 
-work=$(mktemp -d)
-weston_pid=
-xvfb_pid=
-app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    for log in weston.log vantrel.log; do
-        [ -s "$work/$log" ] && { echo "--- $log (last lines):" >&2; tail -n 20 "$work/$log" >&2; }
-    done
-    exit 1
-}
+make_work_dir
+fail_logs=(weston.log vantrel.log)
 
 stop_program() {
     kill "$app_pid" 2>/dev/null || true
@@ -60,6 +43,7 @@ weston --backend=headless-backend.so --use-pixman \
     --no-config --socket="$socket" --width=800 --height=600 --idle-time=0 --debug \
     --log="$work/weston.log" 2>/dev/null &
 weston_pid=$!
+server_pids+=("$weston_pid")
 for _ in $(seq 100); do
     [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
     kill -0 "$weston_pid" 2>/dev/null || fail "weston did not start"

@@ -14,13 +14,6 @@ require_tools "test" Xvfb xdotool xwininfo
 
 make_work_dir
 
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- vantrel's output:" >&2
-    cat "$work/vantrel.log" >&2 || true
-    exit 1
-}
-
 start_xvfb "$work" || fail "no X server"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 # Without a session bus, libdbus would try to autolaunch one on this private
