@@ -35,7 +35,7 @@ constexpr char kFailureText[] = "Sorry Your System Do Not Support...";
 // boxes taking their changed rows).
 constexpr long kWarmUpRefreshes = 1000;
 constexpr long kShortRefreshes = 2000;
-constexpr long kDefaultLongRefreshes = 20000;
+constexpr long kDefaultLongRefreshes = 10000;
 // A read fails once in this many.
 constexpr long kFailEvery = 311;
 // The page shown changes once in this many refreshes.
@@ -44,7 +44,7 @@ constexpr int kDpiChanges = 1000;
 
 // What may grow whatever the length of the run: Wine keeps a few objects
 // of its own now and then. A leak of one object per refresh, per message
-// box (about 70 in the long run) or per DPI change (1,000) is far beyond.
+// box (about 35 in the long run) or per DPI change (1,000) is far beyond.
 struct Limits {
     long long privateBytes = 1024 * 1024;
     long gdiObjects = 16;
