@@ -10,6 +10,13 @@ namespace {
 // "more interfaces than fit" without filling the table leaves it in place.
 constexpr uint32_t kUnfilled = 0xFFFFFFFFu;
 
+// A call that reports success yet left the count as it was given wrote no
+// table, so it did not succeed.
+uint32_t Checked(uint32_t result, const MIB_IFTABLE& table)
+{
+    return result == kNoError && table.dwNumEntries == kUnfilled ? kErrorInvalidData : result;
+}
+
 // The call reported 122 and left our buffer unfilled, as Windows may: ask
 // again with a heap buffer of the size it wrote back and keep the first
 // eight rows. The table can grow between calls, so this repeats, but only up
@@ -35,11 +42,8 @@ uint32_t ReadWithRoomForAll(bool sortByIndex, const GetIfTableFn& getIfTable, ui
         auto* table = reinterpret_cast<MIB_IFTABLE*>(words.data());
         table->dwNumEntries = kUnfilled;
         offered = size;
-        const uint32_t result = getIfTable(table, &size, sortByIndex);
+        const uint32_t result = Checked(getIfTable(table, &size, sortByIndex), *table);
         const bool filled = table->dwNumEntries != kUnfilled;
-        if (result == kNoError && !filled) {
-            return kErrorInvalidData;  // success, yet no count written
-        }
         if (result == kNoError || (result == kErrorInsufficientBuffer && filled)) {
             const uint32_t rows = result == kNoError && table->dwNumEntries < kIfTableCapacity
                                       ? table->dwNumEntries
@@ -62,7 +66,7 @@ IfTableSnapshot FetchIfTable(bool sortByIndex, const GetIfTableFn& getIfTable)
     IfTableSnapshot snapshot;
     snapshot.buffer.dwNumEntries = kUnfilled;
     uint32_t size = sizeof(snapshot.buffer);
-    uint32_t result = getIfTable(&snapshot.buffer, &size, sortByIndex);
+    uint32_t result = Checked(getIfTable(&snapshot.buffer, &size, sortByIndex), snapshot.buffer);
 
     if (result == kErrorInsufficientBuffer) {
         if (snapshot.buffer.dwNumEntries != kUnfilled) {
@@ -73,9 +77,6 @@ IfTableSnapshot FetchIfTable(bool sortByIndex, const GetIfTableFn& getIfTable)
         }
         snapshot.buffer.dwNumEntries = 0;
         result = ReadWithRoomForAll(sortByIndex, getIfTable, size, snapshot.buffer);
-    }
-    if (result == kNoError && snapshot.buffer.dwNumEntries == kUnfilled) {
-        result = kErrorInvalidData;  // success, yet no count written
     }
     snapshot.status = result;
     if (result != kNoError) {
