@@ -25,8 +25,7 @@ BENCH_WINE_READ_SECONDS=${BENCH_WINE_READ_SECONDS:-60}
 BENCH_TRAFFIC_MS=${BENCH_TRAFFIC_MS:-250}
 RESULTS=${BENCH_RESULTS:-$BUILD_DIR/bench-results/$(date +%Y%m%d-%H%M%S)}/wine
 TITLE='Vantrel -- brought to you by Osgrim'
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver64
+. tests/windows/wine-prefix.sh
 
 PROGRAM=$WIN_BUILD_DIR/app/vantrel.exe
 METER=$WIN_BUILD_DIR/tests/windows/process_meter.exe
@@ -82,7 +81,6 @@ printf '#!/bin/sh\nexec ip netns exec %s %s "$@"\n' "$ns" "$WINE" >"$WINE_IN_NS"
 chmod +x "$WINE_IN_NS"
 (
     WINE=$WINE_IN_NS
-    . tests/windows/wine-prefix.sh
     make_wine_prefix .vantrel-bench
 )
 WINEPREFIX=$prefix in_ns "$WINESERVER" -w

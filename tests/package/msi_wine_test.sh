@@ -21,8 +21,7 @@ msi=${1:?$usage}
 make_msi=${2:?$usage}
 probe=${3:?$usage}
 title=$vantrel_title
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver64
+. "$here/../windows/wine-prefix.sh"
 require_tools "windows test package" Xvfb xdotool "$WINE" "$WINESERVER" wixl
 
 version=$(basename "$msi" | sed -n 's/^vantrel-\([0-9]*\.[0-9]*\)\.\([0-9]*\)-x64\.msi$/\1 \2/p')
@@ -42,7 +41,6 @@ cleanup() {
     [ -n "${KEEP:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
-. "$here/../windows/wine-prefix.sh"
 
 fail() {
     echo "FAIL: $*" >&2

@@ -1,10 +1,14 @@
 # Sourced by the tests that run Windows programs in a Wine prefix of their
-# own, with WINE and WINEPREFIX set.
+# own: sets WINE and WINESERVER (Debian's 64-bit Wine); the caller sets
+# WINEPREFIX.
 #
 #   make_wine_prefix MARK [REG_ARGS...]   makes the prefix once (about 10 s)
 #                                         unless MARK exists in it; each
 #                                         further argument list, separated
 #                                         by ';', is a `reg add` to run
+WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver64
+
 make_wine_prefix() {
     local mark=$1
     shift

@@ -14,8 +14,7 @@
 # tests. VANTREL_WINE_TIMEOUT (seconds, default 240) bounds the program.
 set -uo pipefail
 
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver64
+. "$(dirname "$0")/wine-prefix.sh"
 
 if [ $# -lt 1 ]; then
     echo "usage: wine-run.sh PROGRAM.exe [ARGS...]" >&2

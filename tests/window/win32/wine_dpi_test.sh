@@ -12,8 +12,7 @@ set -euo pipefail
 
 tests=${1:?usage: wine_dpi_test.sh vantrel_window_tests.exe PREFIX_DIR}
 prefix=${2:?usage: wine_dpi_test.sh vantrel_window_tests.exe PREFIX_DIR}
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver64
+. "$(dirname "$0")/../../windows/wine-prefix.sh"
 
 require_tools "windows" Xvfb "$WINE" "$WINESERVER"
 
@@ -25,7 +24,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-. "$(dirname "$0")/../../windows/wine-prefix.sh"
 
 start_xvfb "$work" 1600x1200x24 || exit 1
 export WINEPREFIX=$prefix WINEDEBUG=-all

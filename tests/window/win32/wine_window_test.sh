@@ -15,8 +15,7 @@ program=${1:?usage: wine_window_test.sh vantrel.exe window_probe.exe PREFIX_DIR}
 probe=${2:?usage: wine_window_test.sh vantrel.exe window_probe.exe PREFIX_DIR}
 prefix=${3:?usage: wine_window_test.sh vantrel.exe window_probe.exe PREFIX_DIR}
 title=$vantrel_title
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver64
+. "$(dirname "$0")/../../windows/wine-prefix.sh"
 
 require_tools "windows test" Xvfb xdotool "$WINE" "$WINESERVER"
 
@@ -31,7 +30,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-. "$(dirname "$0")/../../windows/wine-prefix.sh"
 
 fail() {
     echo "FAIL: $*" >&2
