@@ -302,15 +302,8 @@ private:
             }
         }
         Bind(component, line);
-        for (const Property& property : ReadProperties()) {
-            try {
-                Apply(component, property);
-            } catch (const EReadError&) {
-                throw;
-            } catch (const std::exception& error) {
-                Fail(property.line, error.what());
-            }
-        }
+        for (const Property& property : ReadProperties())
+            ApplyAtItsLine(component, property);
         made.release();  // owned by the form from here on
         ReadChildren(component);
     }
@@ -350,7 +343,7 @@ private:
         if (width && height && clientWidth && clientHeight)
             form_.SetDesignFrame({*width - *clientWidth, *height - *clientHeight});
         for (const Property& property : rest)
-            Apply(form_, property);
+            ApplyAtItsLine(form_, property);
         if (clientWidth)
             form_.ClientWidth = *clientWidth;
         if (clientHeight)
@@ -359,6 +352,19 @@ private:
             form_.Left = *left;
         if (top)
             form_.Top = *top;
+    }
+
+    // A value the component refuses is a fault of the description, at the
+    // property's line, for the form's own properties as for any other.
+    void ApplyAtItsLine(TComponent& component, const Property& property)
+    {
+        try {
+            Apply(component, property);
+        } catch (const EReadError&) {
+            throw;
+        } catch (const std::exception& error) {
+            Fail(property.line, error.what());
+        }
     }
 
     void Apply(TComponent& component, const Property& property)

@@ -198,6 +198,8 @@ TEST(FormReaderTest, RefusesWhatItCannotReadNamingTheLine)
          header + "  object Pages: TPageControl\n    object S: TTabSheet\n      object L: TListBox\n"
                   "        ItemHeight = 0\n      end\n    end\n  end\nend\n",
          "line 5: ItemHeight must be positive"},
+        {"zero font height", header + "  Font.Height = 0\n" + fields + "end\n",
+         "line 2: a font height of 0 has no size"},
     };
     for (const auto& c : cases) {
         TProbeForm form;
