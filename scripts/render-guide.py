@@ -257,6 +257,7 @@ def main(argv):
         sys.stderr.write("usage:\n" + usage + "\n")
         return 2
     action, guide_path = argv[1], argv[2]
+    where = guide_path  # the file an error is about
     try:
         with open(guide_path, encoding="utf-8") as f:
             guide = f.read()
@@ -265,6 +266,7 @@ def main(argv):
             sys.stdout.write(RENDERERS[action](blocks))
             return 0
         if action in ("check-readme", "update-readme") and len(argv) == 4:
+            where = argv[3]
             with open(argv[3], encoding="utf-8") as f:
                 readme = f.read()
             wanted = readme_with_guide(readme, guide)
@@ -280,7 +282,7 @@ def main(argv):
             print(f"{argv[3]} holds {guide_path} as it is")
             return 0
     except (OSError, GuideError) as error:
-        sys.stderr.write(f"render-guide: {guide_path}: {error}\n")
+        sys.stderr.write(f"render-guide: {where}: {error}\n")
         return 1
     sys.stderr.write("usage:\n" + usage + "\n")
     return 2
