@@ -8,11 +8,13 @@ declare -A PACKAGES=(
     # compiler, build system, libmnl for netlink, Qt 6 Widgets with its
     # platform plugins (xcb, offscreen), rsvg-convert to draw the window
     # icon's PNGs from the SVG and a font for fontconfig to put in place of
-    # the form's font
-    [build]="g++ cmake make pkg-config libmnl-dev qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins librsvg2-bin libgl-dev fonts-dejavu-core"
+    # the form's font, and Python to render the user's guide for the manual
+    # page, the AppStream description and the zip's README
+    [build]="g++ cmake make pkg-config libmnl-dev qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins librsvg2-bin libgl-dev fonts-dejavu-core python3"
     # GoogleTest, iproute2 for the network-namespace tests, an X server and
-    # the tools that find and close the real window under it
-    [test]="libgtest-dev libgmock-dev iproute2 xvfb xauth xdotool x11-utils"
+    # the tools that find and close the real window under it, groff to check
+    # the guide's manual page
+    [test]="libgtest-dev libgmock-dev iproute2 xvfb xauth xdotool x11-utils groff-base"
     # the screen-reader test: a private session bus, the AT-SPI bus launcher
     # and the GObject bindings a screen reader's probe reads the tree with;
     # the Wayland test: Qt's Wayland platform plugin and weston's headless

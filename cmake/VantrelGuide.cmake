@@ -1,0 +1,20 @@
+# The user's guide, docs/GUIDE.md, in the form the manual page, the zip's
+# README.txt or the AppStream description shows it, made by
+# scripts/render-guide.py when CMake configures; editing either file makes
+# the build configure again.
+find_program(VANTREL_PYTHON3 python3 REQUIRED)
+set(VANTREL_GUIDE ${PROJECT_SOURCE_DIR}/docs/GUIDE.md)
+set(VANTREL_GUIDE_RENDERER ${PROJECT_SOURCE_DIR}/scripts/render-guide.py)
+
+# vantrel_render_guide(roff|text|appstream VAR): the guide so rendered, in VAR.
+function(vantrel_render_guide format out_var)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${VANTREL_GUIDE} ${VANTREL_GUIDE_RENDERER})
+  execute_process(COMMAND ${VANTREL_PYTHON3} ${VANTREL_GUIDE_RENDERER} ${format} ${VANTREL_GUIDE}
+                  OUTPUT_VARIABLE text ERROR_VARIABLE error RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "The guide could not be rendered as ${format}: ${error}")
+  endif()
+  string(REGEX REPLACE "\n$" "" text "${text}")
+  set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
