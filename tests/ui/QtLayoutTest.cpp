@@ -10,11 +10,13 @@
 #include <QIcon>
 #include <QImage>
 #include <QListView>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QtProbes.h"
 #include "ScriptedTables.h"
@@ -67,12 +69,17 @@ TEST_F(QtLayoutTest, TheWidgetsCarryTheFormsTitleFontAndTabs)
     auto* pages = QtWidgetAs<QTabWidget>(*form->PageControl1);
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(pages->currentWidget(), QtWidgetOf(*form->TabSheet9));
+    // One interface: the tab widget holds the pages with a tab, in order;
+    // the others keep their list, out of it.
+    ASSERT_EQ(pages->count(), 2);
     for (int page = 1; page <= 9; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
         QWidget* sheet = QtWidgetOf(Sheet(*form, page));
-        EXPECT_EQ(pages->indexOf(sheet), page - 1);
-        EXPECT_EQ(pages->tabText(page - 1).toStdString(),
-                  page == 9 ? "All" : "Vantrel " + std::to_string(page));
+        const int tab = page == 1 ? 0 : page == 9 ? 1 : -1;
+        EXPECT_EQ(pages->indexOf(sheet), tab);
+        if (tab >= 0) {
+            EXPECT_EQ(pages->tabText(tab).toStdString(), page == 9 ? "All" : "Vantrel " + std::to_string(page));
+        }
         EXPECT_EQ(ViewOf(PageList(*form, page)).parentWidget(), sheet);
     }
 }
@@ -168,19 +175,27 @@ TEST_F(QtLayoutTest, ListRowsAreThirteenPixelsHigh)
     }
 }
 
+// The page control takes the focus on its tab row and then on the list of
+// the page shown, whichever page that is.
 TEST_F(QtLayoutTest, TabMovesThroughTheControlsInTheFormsOrder)
 {
     ShowAndSettle(*form);
     QApplication::setActiveWindow(&Window());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
-    QtWidgetOf(*form->Button1)->setFocus();
+    QWidget* tabRow = QtWidgetAs<QTabWidget>(*form->PageControl1)->findChild<QTabBar*>();
+    ASSERT_NE(tabRow, nullptr);
 
-    // The page control takes the focus on its tab bar and then on the list
-    // of its page; both count as the page control.
     const TControl* const controls[] = {form->Button1, form->PageControl1, form->Button2,
                                         form->CheckBox1, form->Button3};
     auto controlWithFocus = [&]() -> std::string {
-        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus == tabRow)
+            return "PageControl1's tabs";
+        for (int page = 1; page <= 9; ++page) {
+            if (focus == &ViewOf(PageList(*form, page)))
+                return PageList(*form, page).Name;
+        }
+        for (QWidget* w = focus; w; w = w->parentWidget()) {
             for (const TControl* control : controls) {
                 if (w == QtWidgetOf(*control))
                     return control->Name;
@@ -188,14 +203,20 @@ TEST_F(QtLayoutTest, TabMovesThroughTheControlsInTheFormsOrder)
         }
         return "(none)";
     };
-    std::vector<std::string> visited{controlWithFocus()};
-    for (int press = 0; press < 8 && visited.size() < 6; ++press) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        if (controlWithFocus() != visited.back())
-            visited.push_back(controlWithFocus());
+    for (int page : {9, 1}) {
+        SCOPED_TRACE("page " + std::to_string(page) + " shown");
+        form->PageControl1->ActivePage = &Sheet(*form, page);
+        Settle();
+        QtWidgetOf(*form->Button1)->setFocus();
+        std::vector<std::string> visited{controlWithFocus()};
+        for (int press = 0; press < 8 && visited.size() < 7; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (controlWithFocus() != visited.back())
+                visited.push_back(controlWithFocus());
+        }
+        EXPECT_EQ(visited, (std::vector<std::string>{"Button1", "PageControl1's tabs", PageList(*form, page).Name,
+                                                      "Button2", "CheckBox1", "Button3", "Button1"}));
     }
-    EXPECT_EQ(visited, (std::vector<std::string>{"Button1", "PageControl1", "Button2", "CheckBox1",
-                                                  "Button3", "Button1"}));
 }
 
 }  // namespace

@@ -208,12 +208,14 @@ def check(pid, title, program):
     nodes = list(walk(frame))
     by_role = lambda role: [n for n in nodes if n.get_role() == role]  # noqa: E731
 
-    # Every page's tab, hidden ones too: Qt 6.4 reports the tabs of a tab
-    # bar whether shown or not.
-    tabs = [t.get_name() for t in by_role(Atspi.Role.PAGE_TAB)]
-    wanted_tabs = [f"Vantrel {n}" for n in range(1, 9)] + ["All"]
+    # A tab for each interface shown (at most eight) and "All": the pages
+    # without a tab are not announced.
+    shown_interfaces = min(8, sum(line.startswith("Descr = ") for line in expected_lines(program)) - 1)
+    tabs = [t.get_name() for t in by_role(Atspi.Role.PAGE_TAB) if showing(t)]
+    wanted_tabs = [f"Vantrel {n}" for n in range(1, shown_interfaces + 1)] + ["All"]
     if tabs != wanted_tabs:
-        fail(f"tabs {tabs}, expected {wanted_tabs}")
+        fail(f"tabs showing {tabs}, expected {wanted_tabs}")
+    print(f"tabs showing: {', '.join(tabs)}")
 
     buttons = {b.get_name(): b for b in by_role(Atspi.Role.PUSH_BUTTON)}
     for caption in ("Update", "Close", "Reset MAX"):
@@ -225,8 +227,8 @@ def check(pid, title, program):
 
     lists = by_role(Atspi.Role.LIST)
     names = [n.get_name() for n in lists]
-    if sorted(names) != sorted([f"Vantrel {n}" for n in range(1, 9)] + ["All"]):
-        fail(f"the lists are named {names}")
+    if sorted(names) != sorted(wanted_tabs):
+        fail(f"the lists are named {names}, expected one for each tab {wanted_tabs}")
     listing = one([n for n in lists if showing(n)], "list showing")
     if listing.get_name() != "All":
         fail(f"the list shown is named {listing.get_name()!r}, not 'All'")

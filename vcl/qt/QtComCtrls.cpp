@@ -4,7 +4,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "vcl/ComCtrls.h"
 #include "vcl/qt/QtWidgetSet.h"
@@ -21,6 +24,8 @@ public:
         setElideMode(Qt::ElideNone);
     }
 
+    QTabBar* TabRow() const { return tabBar(); }
+
 protected:
     void resizeEvent(QResizeEvent* event) override
     {
@@ -31,6 +36,7 @@ protected:
 };
 
 class QtTabSheetWidget;
+class QtWSTabSheet;
 
 class QtWSTabSheetBase : public QtWinControlHandle<TWSTabSheet, QtTabSheetWidget> {
 public:
@@ -42,7 +48,7 @@ public:
 // size meanwhile.
 class QtTabSheetWidget : public QtOwnedWidget<QWidget, TTabSheet> {
 public:
-    QtTabSheetWidget(TTabSheet& owner, QtWSTabSheetBase& handle)
+    QtTabSheetWidget(TTabSheet& owner, QtWSTabSheet& handle)
         : QtOwnedWidget(owner, nullptr), handle_(&handle)
     {
     }
@@ -51,7 +57,7 @@ public:
         QtOwnedWidget::Detach();
         handle_ = nullptr;
     }
-    QtWSTabSheetBase* Handle() const { return handle_; }
+    QtWSTabSheet* Handle() const { return handle_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
@@ -62,42 +68,64 @@ protected:
     }
 
 private:
-    QtWSTabSheetBase* handle_;
+    QtWSTabSheet* handle_;
 };
 
+// The tab widget holds only the pages that have a tab, so that the arrow
+// keys, Ctrl+Tab, the wheel and screen readers know of those alone. A page
+// without a tab that the program shows is put in with its tab hidden, and
+// taken out again once another page is shown.
 class QtWSPageControl : public QtWinControlHandle<TWSPageControl, QtPageControlWidget> {
 public:
     QtWSPageControl(TPageControl& pageControl, QWidget& parent)
         : QtWinControlHandle(new QtPageControlWidget(pageControl, &parent))
     {
+        shown_ = QObject::connect(widget_, &QTabWidget::currentChanged, widget_, [this] { DropTablessPage(); });
     }
+    ~QtWSPageControl() override;
 
-    TWSTabSheet* GetActivePage() const override
-    {
-        auto* page = widget_ ? dynamic_cast<QtTabSheetWidget*>(widget_->currentWidget()) : nullptr;
-        return page ? page->Handle() : nullptr;
-    }
+    TWSTabSheet* GetActivePage() const override;
+    void SetActivePage(TWSTabSheet* page) override;
+    // The pages are reached through the tab row, not by Tab.
+    void SetTabOrder(const std::vector<TWSControl*>&) override { ChainPages(); }
 
-    void SetActivePage(TWSTabSheet* page) override
-    {
-        if (!widget_)
-            return;
-        if (QWidget* sheet = WidgetOf(page))
-            widget_->setCurrentWidget(sheet);
-    }
-
+    // For the pages.
     QTabWidget* Pages() const { return widget_.data(); }
+    void Add(QtWSTabSheet& sheet);
+    void Remove(QtWSTabSheet& sheet);
+    void ShowTab(QtWSTabSheet& sheet, bool visible);
+    void Retitle(QtWSTabSheet& sheet);
+    // Tab goes from the tab row into the page shown: every page's tab stops
+    // follow the tab row in the focus chain. Qt orders tab stops only, so a
+    // page's own are placed, not the page.
+    void ChainPages();
+
+private:
+    int TabOf(const QtWSTabSheet& sheet) const;
+    // Where the page's tab goes: after the tabs of the pages before it.
+    int TabPlace(const QtWSTabSheet& sheet) const;
+    void InsertTab(QtWSTabSheet& sheet);
+    void TakeOut(QtWSTabSheet& sheet);
+    // The page without a tab leaves once another page is shown.
+    void DropTablessPage();
+
+    std::vector<QtWSTabSheet*> sheets_;  // in the order they were made
+    QtWSTabSheet* tabless_ = nullptr;    // shown without a tab
+    QMetaObject::Connection shown_;       // to the tab widget's page changes
 };
 
 class QtWSTabSheet : public QtWSTabSheetBase {
 public:
     QtWSTabSheet(TTabSheet& sheet, QtWSPageControl& pageControl)
-        : QtWSTabSheetBase(nullptr), pages_(pageControl.Pages())
+        : QtWSTabSheetBase(nullptr), pageControl_(&pageControl)
     {
-        auto* widget = new QtTabSheetWidget(sheet, *this);
-        widget_ = widget;
-        if (pages_)
-            pages_->addTab(widget, QString());
+        widget_ = new QtTabSheetWidget(sheet, *this);
+        pageControl.Add(*this);
+    }
+    ~QtWSTabSheet() override
+    {
+        if (pageControl_)
+            pageControl_->Remove(*this);
     }
 
     // The page control places its pages.
@@ -122,29 +150,168 @@ public:
     void SetVisible(bool) override {}
     void SetText(const std::string& text) override
     {
-        if (const int index = Index(); index >= 0)
-            pages_->setTabText(index, ToQt(text));
+        text_ = ToQt(text);
+        if (pageControl_)
+            pageControl_->Retitle(*this);
+    }
+    void SetTabOrder(const std::vector<TWSControl*>& children) override
+    {
+        QtWSTabSheetBase::SetTabOrder(children);
+        if (pageControl_)
+            pageControl_->ChainPages();
     }
 
     void SetTabVisible(bool visible) override
     {
-        const int index = Index();
-        if (index >= 0 && pages_->isTabVisible(index) != visible)
-            pages_->setTabVisible(index, visible);
+        if (pageControl_)
+            pageControl_->ShowTab(*this, visible);
     }
-    bool GetTabVisible() const override
-    {
-        const int index = Index();
-        return index >= 0 && pages_->isTabVisible(index);
-    }
+    bool GetTabVisible() const override { return tabVisible_; }
+
+    // For the page control.
+    QWidget* Widget() const { return widget_.data(); }
+    const QString& Text() const { return text_; }
+    bool tabVisible_ = true;
+    void Detach() { pageControl_ = nullptr; }
 
 private:
-    int Index() const { return pages_ && widget_ ? pages_->indexOf(widget_) : -1; }
-    // The tab widget's stack of pages, which the pages fill.
+    // The tab widget's stack of pages, which the pages fill; a page without
+    // a tab stays in it, hidden.
     const QWidget* PageArea() const { return widget_ ? widget_->parentWidget() : nullptr; }
 
-    QPointer<QTabWidget> pages_;
+    QtWSPageControl* pageControl_;
+    QString text_;
 };
+
+QtWSPageControl::~QtWSPageControl()
+{
+    // The tab widget goes after this handle, changing pages as it goes.
+    QObject::disconnect(shown_);
+    for (QtWSTabSheet* sheet : sheets_)
+        sheet->Detach();
+}
+
+TWSTabSheet* QtWSPageControl::GetActivePage() const
+{
+    auto* page = widget_ ? dynamic_cast<QtTabSheetWidget*>(widget_->currentWidget()) : nullptr;
+    return page ? page->Handle() : nullptr;
+}
+
+void QtWSPageControl::SetActivePage(TWSTabSheet* page)
+{
+    auto* sheet = dynamic_cast<QtWSTabSheet*>(page);
+    if (!widget_ || !sheet || !sheet->Widget())
+        return;
+    QtWSTabSheet* leaving = std::exchange(tabless_, nullptr);
+    if (!sheet->tabVisible_) {
+        InsertTab(*sheet);
+        widget_->setTabVisible(TabOf(*sheet), false);
+        tabless_ = sheet;
+    }
+    widget_->setCurrentWidget(sheet->Widget());
+    if (leaving && leaving != sheet)
+        TakeOut(*leaving);
+}
+
+void QtWSPageControl::Add(QtWSTabSheet& sheet)
+{
+    sheets_.push_back(&sheet);
+    InsertTab(sheet);
+    ChainPages();
+}
+
+void QtWSPageControl::Remove(QtWSTabSheet& sheet)
+{
+    if (tabless_ == &sheet)
+        tabless_ = nullptr;
+    sheets_.erase(std::remove(sheets_.begin(), sheets_.end(), &sheet), sheets_.end());
+    TakeOut(sheet);
+}
+
+void QtWSPageControl::ShowTab(QtWSTabSheet& sheet, bool visible)
+{
+    if (sheet.tabVisible_ == visible)
+        return;
+    sheet.tabVisible_ = visible;
+    if (&sheet == tabless_) {
+        // Shown already: it keeps its place and now shows its tab.
+        tabless_ = nullptr;
+        widget_->setTabVisible(TabOf(sheet), true);
+    } else if (visible) {
+        InsertTab(sheet);
+    } else {
+        // Taking out the page shown shows the next page with a tab, else
+        // the one before.
+        TakeOut(sheet);
+    }
+}
+
+void QtWSPageControl::Retitle(QtWSTabSheet& sheet)
+{
+    if (const int tab = TabOf(sheet); tab >= 0)
+        widget_->setTabText(tab, sheet.Text());
+}
+
+void QtWSPageControl::ChainPages()
+{
+    if (!widget_)
+        return;
+    QWidget* previous = widget_->TabRow();
+    for (const QtWSTabSheet* sheet : sheets_) {
+        QWidget* page = sheet->Widget();
+        if (!page)
+            continue;
+        // The page's tab stops in the order the focus chain has them, which
+        // the page's own tab order set; those inside one of them go with it.
+        std::vector<QWidget*> stops;
+        QWidget* start = page->window();
+        for (QWidget* w = start->nextInFocusChain(); w != start; w = w->nextInFocusChain()) {
+            const bool inStop = std::any_of(stops.begin(), stops.end(),
+                                            [w](const QWidget* stop) { return stop->isAncestorOf(w); });
+            if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !inStop)
+                stops.push_back(w);
+        }
+        for (QWidget* stop : stops) {
+            QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
+}
+
+int QtWSPageControl::TabOf(const QtWSTabSheet& sheet) const
+{
+    return widget_ && sheet.Widget() ? widget_->indexOf(sheet.Widget()) : -1;
+}
+
+int QtWSPageControl::TabPlace(const QtWSTabSheet& sheet) const
+{
+    int place = 0;
+    for (const QtWSTabSheet* each : sheets_) {
+        if (each == &sheet)
+            break;
+        place += TabOf(*each) >= 0;
+    }
+    return place;
+}
+
+void QtWSPageControl::InsertTab(QtWSTabSheet& sheet)
+{
+    if (widget_ && sheet.Widget() && TabOf(sheet) < 0)
+        widget_->insertTab(TabPlace(sheet), sheet.Widget(), sheet.Text());
+}
+
+void QtWSPageControl::DropTablessPage()
+{
+    if (!tabless_ || !widget_ || widget_->currentWidget() == tabless_->Widget())
+        return;
+    TakeOut(*std::exchange(tabless_, nullptr));
+}
+
+void QtWSPageControl::TakeOut(QtWSTabSheet& sheet)
+{
+    if (const int tab = TabOf(sheet); tab >= 0)
+        widget_->removeTab(tab);
+}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -36,7 +37,25 @@ public:
     }
 };
 
-using QtButtonWidget = QtClickWidget<QPushButton, TButton>;
+// Return and keypad Enter press a push button that has the focus, as Space
+// does. Qt presses only a dialog's buttons so (their autoDefault), which
+// would also draw the focused button as the default one.
+class QtButtonWidget : public QtClickWidget<QPushButton, TButton> {
+public:
+    using QtClickWidget::QtClickWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
 using QtCheckBoxWidget = QtClickWidget<QCheckBox, TCheckBox>;
 
 // A push button or a check box: a widget with a caption.
