@@ -26,9 +26,29 @@ TComponent* TComponent::FindComponent(const std::string& name) const
     return nullptr;
 }
 
+void TComponent::CloseAbandonedUpdates()
+{
+    for (TComponent* component : components_)
+        component->CloseAbandonedUpdates();
+}
+
 void TComponent::DestroyComponents()
 {
     // Each one leaves the list as it goes.
     while (!components_.empty())
         delete components_.back();
+}
+
+namespace {
+TEventErrorSink* currentSink = nullptr;
+}
+
+TEventErrorSink* TEventErrorSink::Current()
+{
+    return currentSink;
+}
+
+void TEventErrorSink::SetCurrent(TEventErrorSink* sink)
+{
+    currentSink = sink;
 }

@@ -24,6 +24,11 @@ public:
     // The owned component of that name, or null.
     TComponent* FindComponent(const std::string& name) const;
 
+    // An exception left an event handler: a component that holds something
+    // open for the length of a handler (a list's update bracket) closes it.
+    // Walks the owned components too.
+    virtual void CloseAbandonedUpdates();
+
 protected:
     // Frees the owned components, the newest first. A class whose handle
     // must outlive its owned components calls it in its own destructor.
@@ -33,3 +38,36 @@ private:
     TComponent* owner_;
     std::vector<TComponent*> components_;
 };
+
+// Reports an exception that left an event handler: the application, which
+// makes itself the sink in force while it can show a report.
+class TEventErrorSink {
+public:
+    // Called from a catch block: reports the exception being handled.
+    virtual void HandleException() = 0;
+
+    // The sink in force; null while there is none.
+    static TEventErrorSink* Current();
+
+protected:
+    TEventErrorSink() = default;
+    ~TEventErrorSink() = default;
+    static void SetCurrent(TEventErrorSink* sink);
+};
+
+// Runs an event handler. An exception it throws is reported by the sink in
+// force and goes no further: the toolkits' own frames (Qt built without
+// exception support, the system's window procedures) must not be unwound.
+// With no sink it is thrown on.
+template <class Handler>
+void RunHandler(Handler&& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        TEventErrorSink* sink = TEventErrorSink::Current();
+        if (!sink)
+            throw;
+        sink->HandleException();
+    }
+}

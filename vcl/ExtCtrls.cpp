@@ -1,7 +1,5 @@
 #include "vcl/ExtCtrls.h"
 
-#include "vcl/Forms.h"
-
 TTimer::TTimer(TComponent* owner) : TComponent(owner), handle_(CreateWSTimer(*this))
 {
     handle_->Restart(interval_, enabled_);

@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "vcl/ScopedFlag.h"
-#include "vcl/StdCtrls.h"
 
 TApplication* Application = nullptr;
 
@@ -122,6 +121,7 @@ void TForm::ApplyConstraints()
 TApplication::TApplication(int& argc, char** argv) : ws_(CreateWSApplication(*this, argc, argv))
 {
     Application = this;
+    SetCurrent(this);
 }
 
 TApplication::~TApplication()
@@ -129,6 +129,7 @@ TApplication::~TApplication()
     forms_.clear();
     ws_.reset();
     Application = nullptr;
+    SetCurrent(nullptr);
 }
 
 bool TApplication::DisplayAvailable(std::string& reason)
@@ -185,22 +186,7 @@ void TApplication::HandleException()
         message = error.what();
     } catch (...) {
     }
-    CloseAbandonedUpdates();
-    ShowExceptionMessage(message);
-}
-
-void TApplication::CloseAbandonedUpdatesOf(TComponent& component)
-{
-    for (int i = 0; i < component.ComponentCount(); ++i) {
-        TComponent& owned = *component.Components(i);
-        if (auto* list = dynamic_cast<TListBox*>(&owned))
-            list->Items.CloseAbandonedUpdate();
-        CloseAbandonedUpdatesOf(owned);
-    }
-}
-
-void TApplication::CloseAbandonedUpdates()
-{
     for (TForm* form : liveForms_)
-        CloseAbandonedUpdatesOf(*form);
+        form->CloseAbandonedUpdates();
+    ShowExceptionMessage(message);
 }

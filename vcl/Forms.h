@@ -97,7 +97,7 @@ public:
     TProperty<TForm, int, &TForm::GetClientHeight, &TForm::SetClientHeight> ClientHeight{this};
 };
 
-class TApplication {
+class TApplication : public TEventErrorSink {
 public:
     // Opens the display; a display that cannot be opened ends the process
     // with a message on stderr and exit code 1.
@@ -132,7 +132,7 @@ public:
     // Reports an exception in a modal box and lets the program go on.
     void ShowException(const std::exception& error);
     // Reports the exception being handled; call it from a catch block.
-    void HandleException();
+    void HandleException() override;
 
     TWSApplication& WidgetSet() { return *ws_; }
 
@@ -140,8 +140,6 @@ private:
     std::string GetTitle() const { return title_; }
     void SetTitle(std::string title);
     void ShowExceptionMessage(const std::string& message);
-    void CloseAbandonedUpdates();
-    static void CloseAbandonedUpdatesOf(TComponent& component);
 
     friend class TForm;
     std::unique_ptr<TWSApplication> ws_;
@@ -158,19 +156,3 @@ public:
 
 // The one application object, set while it exists.
 extern TApplication* Application;
-
-// Runs an event handler. An exception it throws is reported by the
-// application and goes no further: the toolkits' own frames (Qt built
-// without exception support, the system's window procedures) must not be
-// unwound.
-template <class Handler>
-void RunHandler(Handler&& handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        if (!Application)
-            throw;
-        Application->HandleException();
-    }
-}

@@ -4,8 +4,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "vcl/Forms.h"
-
 void TButtonControl::Clicked()
 {
     if (OnClick)
@@ -153,6 +151,12 @@ void TListBox::HandleCreated()
         handle->SetAccessibleName(accessibleName_);
     Items.ShowAllAgain();
     Items.ShowIfChanged();
+}
+
+void TListBox::CloseAbandonedUpdates()
+{
+    Items.CloseAbandonedUpdate();
+    TControl::CloseAbandonedUpdates();
 }
 
 void TListBox::SetItemHeight(int height)

@@ -66,7 +66,6 @@ public:
 
 private:
     friend class TListBox;
-    friend class TApplication;
     explicit TStrings(TListBox& owner);
     int GetCount() const { return static_cast<int>(count_); }
     // Throws std::out_of_range for an index outside [0, Count).
@@ -111,6 +110,9 @@ public:
 protected:
     std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
     void HandleCreated() override;
+
+public:
+    void CloseAbandonedUpdates() override;
 
 private:
     friend class TStrings;
