@@ -14,7 +14,7 @@
 
 namespace vantrel::rtnl {
 
-class LinkAnswers {
+class IoctlAnswerCache {
 public:
     struct Answer {
         uint32_t speed = 0;  // dwSpeed
