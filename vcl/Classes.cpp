@@ -32,6 +32,11 @@ void TComponent::CloseAbandonedUpdates()
         component->CloseAbandonedUpdates();
 }
 
+bool TComponent::ReadProperty(const TFormProperty&)
+{
+    return false;
+}
+
 void TComponent::DestroyComponents()
 {
     // Each one leaves the list as it goes.

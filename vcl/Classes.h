@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class TFormProperty;
+
 // An event handler; the form binds its published methods to these by name.
 using TNotifyEvent = std::function<void()>;
 
@@ -28,6 +30,11 @@ public:
     // open for the length of a handler (a list's update bracket) closes it.
     // Walks the owned components too.
     virtual void CloseAbandonedUpdates();
+
+    // Takes one property of a form description; false when the class has
+    // no property of that name. A class takes its own and hands the rest
+    // to its base class.
+    virtual bool ReadProperty(const TFormProperty& property);
 
 protected:
     // Frees the owned components, the newest first. A class whose handle

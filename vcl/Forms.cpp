@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "vcl/FormProperty.h"
 #include "vcl/ScopedFlag.h"
 
 TApplication* Application = nullptr;
@@ -81,6 +82,33 @@ void TForm::Close()
 bool TForm::Showing() const
 {
     return FormHandle()->Showing();
+}
+
+bool TForm::ReadProperty(const TFormProperty& property)
+{
+    const std::string& name = property.Name();
+    if (name == "Constraints.MinWidth")
+        Constraints.MinWidth = property.Int();
+    else if (name == "Constraints.MinHeight")
+        Constraints.MinHeight = property.Int();
+    else if (name == "Font.Name")
+        Font.Name = property.Text();
+    else if (name == "Font.Height")
+        Font.Height = property.Int();
+    // The window and its text take the system's colours and the default
+    // character set; other values are not supported.
+    else if (name == "Color")
+        property.Only("clBtnFace");
+    else if (name == "Font.Color")
+        property.Only("clWindowText");
+    else if (name == "Font.Charset")
+        property.Only("DEFAULT_CHARSET");
+    else if (name == "Font.Style") {
+        if (property.Value().kind != TFormValue::Set || !property.Value().names.empty())
+            property.Fail("only the plain style [] is supported");
+    } else
+        return TWinControl::ReadProperty(property);
+    return true;
 }
 
 void TForm::SetClientWidth(int width)

@@ -76,6 +76,8 @@ public:
 
     TWSForm* FormHandle() const { return static_cast<TWSForm*>(Handle()); }
 
+    bool ReadProperty(const TFormProperty& property) override;
+
 protected:
     std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
 

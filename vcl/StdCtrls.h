@@ -24,6 +24,8 @@ public:
     // Does what a user's click does: runs OnClick.
     void Click();
 
+    bool ReadProperty(const TFormProperty& property) override;
+
 protected:
     std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
 };
@@ -34,6 +36,8 @@ public:
 
     // Does what a user's click does: toggles the box, then runs OnClick.
     void Click();
+
+    bool ReadProperty(const TFormProperty& property) override;
 
 protected:
     std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
@@ -113,6 +117,7 @@ protected:
 
 public:
     void CloseAbandonedUpdates() override;
+    bool ReadProperty(const TFormProperty& property) override;
 
 private:
     friend class TStrings;
