@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "IfTableSnapshot.h"
-#include "KernelTableSource.h"
+#include "core/IfTableSnapshot.h"
+#include "core/linux/KernelTableSource.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "IoctlAnswerCache.h"
+#include "core/linux/IoctlAnswerCache.h"
 
 #include <cstring>
 

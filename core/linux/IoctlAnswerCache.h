@@ -9,8 +9,8 @@
 
 #include <linux/if.h>
 
-#include "IfTableSnapshot.h"
-#include "LinkMessages.h"
+#include "core/IfTableSnapshot.h"
+#include "core/linux/LinkMessages.h"
 
 namespace vantrel::rtnl {
 

@@ -3,8 +3,8 @@
 // ioctl, and the time of the last operational change.
 #include <linux/if_arp.h>
 
-#include "EthtoolQuery.h"
-#include "KernelTableSource.h"
+#include "core/linux/EthtoolQuery.h"
+#include "core/linux/KernelTableSource.h"
 
 namespace vantrel::rtnl {
 

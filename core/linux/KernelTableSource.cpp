@@ -1,6 +1,6 @@
 // The kernel table source's reads and what it checks before it trusts the
 // sockets it kept: the process, the namespace and the descriptor numbers.
-#include "KernelTableSource.h"
+#include "core/linux/KernelTableSource.h"
 
 #include <cerrno>
 

@@ -13,12 +13,12 @@
 #include <cstdint>
 #include <mutex>
 
-#include "IoctlAnswerCache.h"
-#include "KeptDescriptor.h"
-#include "LastChangeTable.h"
-#include "LinkMessages.h"
-#include "QdiscMessages.h"
-#include "RouteSocket.h"
+#include "core/linux/IoctlAnswerCache.h"
+#include "core/linux/KeptDescriptor.h"
+#include "core/linux/LastChangeTable.h"
+#include "core/linux/LinkMessages.h"
+#include "core/linux/QdiscMessages.h"
+#include "core/linux/RouteSocket.h"
 
 namespace vantrel::rtnl {
 

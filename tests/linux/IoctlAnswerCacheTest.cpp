@@ -9,7 +9,7 @@
 #include <linux/if.h>
 #include <linux/if_arp.h>
 
-#include "IoctlAnswerCache.h"
+#include "core/linux/IoctlAnswerCache.h"
 
 namespace vantrel::rtnl {
 namespace {

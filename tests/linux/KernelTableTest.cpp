@@ -26,10 +26,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "IfTableSnapshot.h"
-#include "KernelTableSource.h"
-#include "LastChangeTable.h"
-#include "RouteSocket.h"
+#include "core/IfTableSnapshot.h"
+#include "core/linux/KernelTableSource.h"
+#include "core/linux/LastChangeTable.h"
+#include "core/linux/RouteSocket.h"
 
 namespace {
 
