@@ -1,6 +1,7 @@
 #include "vcl/Classes.h"
 
 #include <algorithm>
+#include <utility>
 
 TComponent::TComponent(TComponent* owner) : owner_(owner)
 {
@@ -45,15 +46,15 @@ void TComponent::DestroyComponents()
 }
 
 namespace {
-TEventErrorSink* currentSink = nullptr;
+std::function<void()> eventExceptionReport;
 }
 
-TEventErrorSink* TEventErrorSink::Current()
+void SetEventExceptionReport(std::function<void()> report)
 {
-    return currentSink;
+    eventExceptionReport = std::move(report);
 }
 
-void TEventErrorSink::SetCurrent(TEventErrorSink* sink)
+const std::function<void()>& EventExceptionReport()
 {
-    currentSink = sink;
+    return eventExceptionReport;
 }

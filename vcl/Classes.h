@@ -46,35 +46,25 @@ private:
     std::vector<TComponent*> components_;
 };
 
-// Reports an exception that left an event handler: the application, which
-// makes itself the sink in force while it can show a report.
-class TEventErrorSink {
-public:
-    // Called from a catch block: reports the exception being handled.
-    virtual void HandleException() = 0;
+// Reports the exception being handled; called from a catch block. The
+// application sets it for as long as it can show a report; empty while
+// there is none.
+void SetEventExceptionReport(std::function<void()> report);
+const std::function<void()>& EventExceptionReport();
 
-    // The sink in force; null while there is none.
-    static TEventErrorSink* Current();
-
-protected:
-    TEventErrorSink() = default;
-    ~TEventErrorSink() = default;
-    static void SetCurrent(TEventErrorSink* sink);
-};
-
-// Runs an event handler. An exception it throws is reported by the sink in
-// force and goes no further: the toolkits' own frames (Qt built without
-// exception support, the system's window procedures) must not be unwound.
-// With no sink it is thrown on.
+// Runs an event handler. An exception it throws is reported and goes no
+// further: the toolkits' own frames (Qt built without exception support,
+// the system's window procedures) must not be unwound. With no report set
+// it is thrown on.
 template <class Handler>
 void RunHandler(Handler&& handler)
 {
     try {
         handler();
     } catch (...) {
-        TEventErrorSink* sink = TEventErrorSink::Current();
-        if (!sink)
+        const std::function<void()> report = EventExceptionReport();
+        if (!report)
             throw;
-        sink->HandleException();
+        report();
     }
 }

@@ -149,7 +149,7 @@ void TForm::ApplyConstraints()
 TApplication::TApplication(int& argc, char** argv) : ws_(CreateWSApplication(*this, argc, argv))
 {
     Application = this;
-    SetCurrent(this);
+    SetEventExceptionReport([this] { HandleException(); });
 }
 
 TApplication::~TApplication()
@@ -157,7 +157,7 @@ TApplication::~TApplication()
     forms_.clear();
     ws_.reset();
     Application = nullptr;
-    SetCurrent(nullptr);
+    SetEventExceptionReport(nullptr);
 }
 
 bool TApplication::DisplayAvailable(std::string& reason)

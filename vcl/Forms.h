@@ -99,7 +99,7 @@ public:
     TProperty<TForm, int, &TForm::GetClientHeight, &TForm::SetClientHeight> ClientHeight{this};
 };
 
-class TApplication : public TEventErrorSink {
+class TApplication {
 public:
     // Opens the display; a display that cannot be opened ends the process
     // with a message on stderr and exit code 1.
@@ -134,7 +134,7 @@ public:
     // Reports an exception in a modal box and lets the program go on.
     void ShowException(const std::exception& error);
     // Reports the exception being handled; call it from a catch block.
-    void HandleException() override;
+    void HandleException();
 
     TWSApplication& WidgetSet() { return *ws_; }
 
