@@ -160,7 +160,7 @@ public:
     void Cover(const RECT& area)
     {
         SetWindowPos(hwnd_, nullptr, area.left, area.top, area.right - area.left,
-                     area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE);
+                     area.bottom - area.top, kMoveChild);
     }
 
 protected:
