@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <objbase.h>
+
 #include "vcl/win32/Win32Window.h"
 
 namespace win32 {
@@ -352,6 +354,15 @@ public:
             setAwareness(reinterpret_cast<HANDLE>(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2));
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
+        // The window thread is a single-threaded apartment: the lists' names
+        // are annotated through a COM object.
+        comInitialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    }
+
+    ~Win32Application() override
+    {
+        if (comInitialized_)
+            CoUninitialize();
     }
 
     void Initialize() override {}
@@ -409,6 +420,7 @@ public:
 
 private:
     std::string title_;
+    bool comInitialized_ = false;
 };
 
 }  // namespace
