@@ -171,7 +171,7 @@ TEST_F(QtLayoutTest, ListRowsAreThirteenPixelsHigh)
 TEST_F(QtLayoutTest, TabMovesThroughTheControlsInTheFormsOrder)
 {
     ShowAndSettle(*form);
-    QApplication::setActiveWindow(&Window());
+    Window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
     QtWidgetOf(*form->Button1)->setFocus();
 
