@@ -6,6 +6,9 @@
 # make windows installs what is missing and cross-builds the Windows programs
 # make package installs what is missing and writes dist/: the .deb, the .msi,
 #              the .zip and SHA256SUMS
+# make test-debian13 the README's test set-up and the Linux and Windows suites
+#              on a fresh Debian 13 root, and the .deb in dist/ installed on
+#              another (root only; .ci/run runs it after make test)
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
@@ -32,6 +35,9 @@ FUZZ_WORK_DIR = $(SAN_BUILD_DIR)/fuzz-corpus
 
 BENCH_BUILD_DIR ?= build-bench
 
+# Debian 13 roots made by mmdebstrap from this machine's mirrors.
+DEBIAN13_BUILD_DIR ?= build-debian13
+
 # The Windows build, by mingw-w64; its tests run under Wine.
 WIN_BUILD_DIR ?= build-win
 WIN_CONFIGURE = cmake -S . -B $(WIN_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
@@ -42,7 +48,7 @@ WIN_CONFIGURE = cmake -S . -B $(WIN_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/ming
 PKG_BUILD_DIR ?= build-pkg
 DIST_DIR ?= dist
 
-.PHONY: run test build build-san build-windows test-suite test-san test-windows test-package fuzz fuzz-merge bench windows package deps windows-deps package-deps test-deps clean
+.PHONY: run test build build-san build-windows test-suite test-san test-windows test-package test-debian13 fuzz fuzz-merge bench windows package deps windows-deps package-deps test-deps clean
 
 run: deps build
 	$(BUILD_DIR)/app/vantrel
@@ -71,6 +77,16 @@ test-windows: build-windows
 test-package: package
 	cmake --build $(WIN_BUILD_DIR) -j $(JOBS) --target window_probe
 	ctest --test-dir $(PKG_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# Both run even when one fails; each reports a skip (77) without root. The
+# .deb is the one `make package` left in dist/, made on this machine.
+test-debian13:
+	@deb=$$(ls $(DIST_DIR)/vantrel_*.deb 2>/dev/null | head -n 1); \
+	[ -n "$$deb" ] || { echo "test-debian13: no .deb in $(DIST_DIR) (make package)" >&2; exit 1; }; \
+	status=0; \
+	bash tests/debian/fresh_machine_test.sh trixie $(DEBIAN13_BUILD_DIR) || [ $$? -eq 77 ] || status=1; \
+	bash tests/package/deb_clean_root_test.sh "$$deb" trixie || [ $$? -eq 77 ] || status=1; \
+	exit $$status
 
 # Every target runs even when one finds a crash.
 fuzz: build-san
@@ -140,4 +156,5 @@ test-deps:
 	bash scripts/install-deps.sh build test a11y fuzz windows package
 
 clean:
-	rm -rf $(BUILD_DIR) $(SAN_BUILD_DIR) $(BENCH_BUILD_DIR) $(WIN_BUILD_DIR) $(PKG_BUILD_DIR) $(DIST_DIR)
+	rm -rf $(BUILD_DIR) $(SAN_BUILD_DIR) $(BENCH_BUILD_DIR) $(WIN_BUILD_DIR) $(PKG_BUILD_DIR) $(DIST_DIR) \
+		$(DEBIAN13_BUILD_DIR)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a set of tasks needs; does nothing when they
-# are all there already.
+# Installs the Debian packages a set of tasks needs, on Debian 12 or 13; does
+# nothing when they are all there already.
 # Usage: install-deps.sh [build] [test] [a11y] [bench] [fuzz] [windows] [package]
 set -euo pipefail
 
@@ -21,8 +21,10 @@ declare -A PACKAGES=(
     # compositor (weston-screenshooter comes with it)
     [a11y]="dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi qt6-wayland weston"
     # clang with its sanitizer and libFuzzer runtimes for the sanitizer build
-    # of the suite and the fuzzer, llvm for llvm-symbolizer (readable reports)
-    [fuzz]="clang libclang-rt-14-dev llvm"
+    # of the suite and the fuzzer, llvm for llvm-symbolizer (readable reports);
+    # the runtimes' package carries clang's major version (14 on Debian 12,
+    # 19 on 13), CLANG_MAJOR is put in its place below
+    [fuzz]="clang libclang-rt-CLANG_MAJOR-dev llvm"
     # Google Benchmark, valgrind for instruction-count profiles, the terminal
     # monitors the window is compared with (nload, bmon, ifstat) and tmux to
     # give them a terminal, an X server, Xlib with XDamage for the probe that
@@ -55,16 +57,58 @@ for group in "${groups[@]}"; do
     wanted+=(${PACKAGES[$group]})
 done
 
+as_root=()
+[ "$(id -u)" -ne 0 ] && as_root=(sudo)
+updated=
+apt_update() {
+    [ -n "$updated" ] && return
+    "${as_root[@]}" apt-get update -q
+    updated=1
+}
+
+installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+# The major version of the clang that is installed or, before it is, of the
+# one apt would install: "1:19.0-63" is 19.
+clang_major() {
+    local version
+    version=$(dpkg-query -W -f='${Version}' clang 2>/dev/null) && installed clang ||
+        { apt_update >&2; version=$(apt-cache policy clang | awk '$1 == "Candidate:" { print $2 }'); }
+    version=${version#*:}
+    version=${version%%[.~+-]*}
+    [[ "$version" =~ ^[0-9]+$ ]] || return 1
+    echo "$version"
+}
+
+release=$(. /etc/os-release && echo "${PRETTY_NAME:-$ID $VERSION_ID}")
+
+for i in "${!wanted[@]}"; do
+    if [[ "${wanted[$i]}" == *CLANG_MAJOR* ]]; then
+        major=$(clang_major) || { echo "install-deps: $release has no package 'clang'" >&2; exit 1; }
+        wanted[$i]=${wanted[$i]//CLANG_MAJOR/$major}
+    fi
+done
+
 missing=()
 for package in "${wanted[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$package")
-    fi
+    installed "$package" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+apt_update
+# A package this release does not have is named here rather than left to
+# apt's "Unable to locate package".
+unavailable=()
+for package in "${missing[@]}"; do
+    candidate=$(apt-cache policy "$package" 2>/dev/null | awk '$1 == "Candidate:" { print $2 }')
+    [ -n "$candidate" ] && [ "$candidate" != "(none)" ] || unavailable+=("$package")
+done
+if [ ${#unavailable[@]} -gt 0 ]; then
+    echo "install-deps: $release has no package ${unavailable[*]} (groups: ${groups[*]})" >&2
+    exit 1
+fi
+
 echo "install-deps: installing ${missing[*]}"
-as_root=()
-[ "$(id -u)" -ne 0 ] && as_root=(sudo)
-"${as_root[@]}" apt-get update -q
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q "${missing[@]}"

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # The Debian package on a clean system: a minimal Debian root made by
-# mmdebstrap from this machine's own apt sources, in which
+# mmdebstrap from this machine's own apt sources (of this release, or of
+# SUITE from the same mirrors), in which
 #   - `apt-get install ./vantrel_….deb` (no Recommends) brings all it needs:
 #     a Depends left out shows here, as a program that does not start;
 #   - the installed /usr/bin/vantrel opens its window on an X server, and a
 #     real click on "Close" ends it with exit code 0;
 #   - `apt-get purge vantrel` leaves the root's files as they were before.
 #
-#   deb_clean_root_test.sh vantrel_X.Y.Z-1_ARCH.deb
+#   deb_clean_root_test.sh vantrel_X.Y.Z-1_ARCH.deb [SUITE]
 #
 # Needs root (mmdebstrap, chroot); without it reports a skip (exit 77).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../xvfb.sh"
+. "$here/../debian/apt-sources.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -82,7 +84,8 @@ if [ "${1:-}" = --in-root ]; then
     exit 0
 fi
 
-deb=${1:?usage: deb_clean_root_test.sh vantrel_X.Y.Z-1_ARCH.deb}
+deb=${1:?usage: deb_clean_root_test.sh vantrel_X.Y.Z-1_ARCH.deb [SUITE]}
+suite=${2:-$(. /etc/os-release && echo "$VERSION_CODENAME")}
 if [ "$(id -u)" -ne 0 ]; then
     echo "SKIP: needs root to make a Debian root with mmdebstrap"
     exit 77
@@ -91,24 +94,10 @@ require_tools "test package" mmdebstrap apt-get apt-config dpkg-deb chroot Xvfb 
 deb=$(cd "$(dirname "$deb")" && pwd)/$(basename "$deb")
 [ -f "$deb" ] || fail "no such package: $deb"
 
-# The suites this machine's apt takes its packages from, one sources line
-# per repository and suite, and the settings its downloads need.
-mapfile -t sources < <(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' \
-    'Identifier: Packages' | LC_ALL=C sort -u |
-    awk '{ key = $1 " " $2; if (!(key in parts)) order[++n] = key; parts[key] = parts[key] " " $3 }
-         END { for (i = 1; i <= n; i++) print "deb " order[i] parts[order[i]] }')
-[ ${#sources[@]} -gt 0 ] || fail "this machine's apt has no package sources"
-options=()
-eval "$(apt-config shell check_valid_until Acquire::Check-Valid-Until check_date Acquire::Check-Date \
-    http_proxy Acquire::http::Proxy)"
-[ -n "${check_valid_until:-}" ] && options+=(--aptopt="Acquire::Check-Valid-Until \"$check_valid_until\"")
-[ -n "${check_date:-}" ] && options+=(--aptopt="Acquire::Check-Date \"$check_date\"")
-[ -n "${http_proxy:-}" ] && options+=(--aptopt="Acquire::http::Proxy \"$http_proxy\"")
-suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-
+machine_apt_sources "${2:-}" || fail "no sources for a Debian root"
 printf 'sources: %s\n' "${sources[@]}"
 # The root lives only as long as mmdebstrap: the test is its last hook.
-mmdebstrap --variant=apt --quiet "${options[@]}" \
+mmdebstrap --variant=apt --quiet "${apt_options[@]}" \
     --customize-hook="\"$here/deb_clean_root_test.sh\" --in-root \"\$1\" \"$deb\"" \
     "$suite" /dev/null "${sources[@]}"
 echo "PASS: $(basename "$deb") installed on a clean $suite root, its window closed with 0, purged leaving nothing"

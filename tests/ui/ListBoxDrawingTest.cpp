@@ -3,7 +3,6 @@
 // its row and nothing else.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QListView>
 #include <QPainter>
@@ -12,6 +11,7 @@
 #include <QStyle>
 #include <QStringListModel>
 #include <QTest>
+#include <QWidget>
 #include <QWindow>
 
 #include <cstdlib>
@@ -100,8 +100,17 @@ public:
     QListView& operator*() const { return ViewOf(*host_.list); }
     TListBox& list() const { return *host_.list; }
 
+    // Another window takes the activation, as when the user clicks elsewhere.
+    void ActivateAnotherWindow()
+    {
+        elsewhere_.show();
+        elsewhere_.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&elsewhere_));
+    }
+
 private:
     ListHost host_;
+    QWidget elsewhere_;
 };
 
 // With ascenders, descenders and a glyph left of its origin ("j").
@@ -126,19 +135,20 @@ constexpr StateCase kStates[] = {
     {"disabled", State::Disabled},
 };
 
-void Enter(QListView& list, State state)
+void Enter(ShownList& shown, State state)
 {
+    QListView& list = *shown;
     const QModelIndex row1 = list.model()->index(1, 0);
     list.setEnabled(state != State::Disabled);
     if (state != State::Plain && state != State::Disabled)
         list.setCurrentIndex(row1);
     if (state == State::FocusedSelected || state == State::FocusedInactive) {
         list.activateWindow();
-        QApplication::setActiveWindow(list.window());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(list.window()));
         list.setFocus();
     }
     if (state == State::FocusedInactive)
-        QApplication::setActiveWindow(nullptr);
+        shown.ActivateAnotherWindow();
     Settle();
     // The states really reached, or the cases would test less than they say.
     if (state == State::FocusedSelected) {
@@ -173,8 +183,8 @@ TEST(ListBoxDrawingTest, EveryLineIsDrawnWholeAtTheSamePlaceInEveryState)
     std::optional<std::vector<int>> plainTops;
     for (const StateCase& c : kStates) {
         SCOPED_TRACE(c.what);
-        const ShownList list(lines);
-        Enter(*list, c.state);
+        ShownList list(lines);
+        Enter(list, c.state);
         const QImage image = OnScreen(*list);
         EXPECT_EQ(image, Rendered(*list));
         std::vector<int> tops;
@@ -202,8 +212,8 @@ TEST(ListBoxDrawingTest, LinesAreDrawnInTheirStatesColours)
 {
     for (const StateCase& c : kStates) {
         SCOPED_TRACE(c.what);
-        const ShownList list(SampleLines());
-        Enter(*list, c.state);
+        ShownList list(SampleLines());
+        Enter(list, c.state);
         const QImage image = OnScreen(*list);
         const bool selected = c.state != State::Plain && c.state != State::Disabled;
         const QPalette::ColorGroup group = c.state == State::Disabled ? QPalette::Disabled

@@ -180,7 +180,7 @@ TEST_F(QtLayoutTest, ListRowsAreThirteenPixelsHigh)
 TEST_F(QtLayoutTest, TabMovesThroughTheControlsInTheFormsOrder)
 {
     ShowAndSettle(*form);
-    QApplication::setActiveWindow(&Window());
+    Window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
     QWidget* tabRow = QtWidgetAs<QTabWidget>(*form->PageControl1)->findChild<QTabBar*>();
     ASSERT_NE(tabRow, nullptr);

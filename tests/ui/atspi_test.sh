@@ -19,9 +19,9 @@ launcher=/usr/libexec/at-spi-bus-launcher
 python=/usr/bin/python3
 probe=$(dirname "$0")/atspi_probe.py
 
-require_tools "test" Xvfb dbus-daemon "$python" "$launcher"
+require_tools "test a11y" Xvfb dbus-daemon "$python" "$launcher"
 "$python" -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi' 2>/dev/null ||
-    { echo "missing the AT-SPI GObject bindings (scripts/install-deps.sh test)" >&2; exit 1; }
+    { echo "missing the AT-SPI GObject bindings (scripts/install-deps.sh a11y)" >&2; exit 1; }
 
 make_work_dir
 

@@ -18,7 +18,7 @@ xcb_plugin=${2:?usage: wayland_test.sh path/to/vantrel path/to/libqxcb.so}
 title=$vantrel_title
 socket=vantrel-test
 
-require_tools "test" weston weston-screenshooter Xvfb xdotool python3
+require_tools "test a11y" weston weston-screenshooter Xvfb xdotool python3
 
 make_work_dir
 fail_logs=(weston.log vantrel.log)
@@ -55,20 +55,25 @@ export WAYLAND_DISPLAY=$socket
 # 1. A native Wayland client: Qt picks its Wayland platform by itself.
 WAYLAND_DEBUG=client "$program" >"$work/vantrel.log" 2>"$work/protocol.log" &
 app_pid=$!
+# An object as the protocol log names it: libwayland 1.21 writes
+# "xdg_toplevel@15", 1.23 "xdg_toplevel#15".
+object() {
+    echo "$1[@#][0-9]*"
+}
 # The title as the toplevel's, then the first frame committed after it.
-toplevel_line='xdg_toplevel@[0-9]*\.set_title("'"$title"'")'
+toplevel_line="$(object xdg_toplevel)"'\.set_title("'"$title"'")'
 for _ in $(seq 200); do
     grep -q "$toplevel_line" "$work/protocol.log" && break
     kill -0 "$app_pid" 2>/dev/null || { cp "$work/protocol.log" "$work/vantrel.log"; fail "vantrel ended on Wayland"; }
     sleep 0.1
 done
 grep -q "$toplevel_line" "$work/protocol.log" || fail "no xdg toplevel titled '$title' in the protocol log"
-grep -q ' -> wl_display@1\.get_registry' "$work/protocol.log" || fail "no Wayland registry asked for"
-grep -q ' -> xdg_wm_base@[0-9]*\.get_xdg_surface' "$work/protocol.log" || fail "no xdg surface made"
+grep -q " -> $(object wl_display)\\.get_registry" "$work/protocol.log" || fail "no Wayland registry asked for"
+grep -q " -> $(object xdg_wm_base)\\.get_xdg_surface" "$work/protocol.log" || fail "no xdg surface made"
 # The client holds a socket connected to weston's: no X connection at all.
 sleep 1.5
 kill -0 "$app_pid" 2>/dev/null || fail "vantrel ended on Wayland"
-grep -q 'wl_surface@[0-9]*\.attach' "$work/protocol.log" || fail "the window attached no buffer"
+grep -q "$(object wl_surface)\\.attach" "$work/protocol.log" || fail "the window attached no buffer"
 
 (cd "$work" && timeout 10 weston-screenshooter) >/dev/null 2>&1 || fail "weston took no screenshot"
 shot=$(ls "$work"/wayland-screenshot-*.png 2>/dev/null | head -n 1)
