@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "vcl/ComCtrls.h"
-#include "vcl/qt/QtWidgetSet.h"
+#include "vcl/qt/QtWSControls.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "vcl/qt/QtWidgetSet.h"
+#include "vcl/qt/QtWSControls.h"
 
 // The icon's resources live in this static library; outside any namespace,
 // as Q_INIT_RESOURCE needs.

@@ -1,7 +1,7 @@
 #include <stdexcept>
 
-#include "vcl/qt/QtHandles.h"
-#include "vcl/qt/QtWidgetSet.h"
+#include "vcl/qt/QtWidgetOf.h"
+#include "vcl/qt/QtWSControls.h"
 
 QWidget* WidgetOf(const TWSControl* handle)
 {

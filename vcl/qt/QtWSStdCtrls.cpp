@@ -1,5 +1,5 @@
 // Buttons, the check box and the list box on Qt.
-#include "vcl/qt/QtStdCtrls.h"
+#include "vcl/qt/QtListBoxView.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -18,7 +18,7 @@
 
 #include "vcl/StdCtrls.h"
 #include "vcl/qt/QtListBoxLines.h"
-#include "vcl/qt/QtWidgetSet.h"
+#include "vcl/qt/QtWSControls.h"
 
 namespace {
 
