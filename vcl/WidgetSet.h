@@ -2,6 +2,20 @@
 // per control, made by the Create* functions of the backend linked in
 // (vcl/qt or vcl/win32). Sizes and positions are in pixels at 96 dpi; a
 // backend on a denser screen scales them itself.
+//
+// Every backend folder is laid out the same way, so that who knows one
+// finds the same thing in the other:
+// - The handle of a neutral T<Class> is T<Backend>WS<Class> (TQtWSButton,
+//   TWin32WSButton), in <Backend>WS<Unit>.cpp for the neutral <Unit>.h that
+//   declares T<Class> (QtWSStdCtrls.cpp for StdCtrls.h).
+// - The templates the handles share are in <Backend>WSControls.h, defined
+//   in <Backend>WSControls.cpp.
+// - The native widgets the handles stand on live apart from the handles, in
+//   <Backend>Widgets.{h,cpp} or, when large, a file named after the widget
+//   (QtListBoxView.{h,cpp}); they call back into their control, not into a
+//   handle.
+// - Any other file is named after what it declares, and a .cpp after the .h
+//   it defines.
 #pragma once
 
 #include <memory>

@@ -3,67 +3,32 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QCheckBox>
-#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "vcl/StdCtrls.h"
 #include "vcl/qt/QtListBoxLines.h"
 #include "vcl/qt/QtWSControls.h"
+#include "vcl/qt/QtWidgets.h"
 
 namespace {
 
 constexpr int kDefaultItemHeight = 13;
 
-// A user's click reaches the control, after Qt has toggled a check box.
-template <class Base, class Owner>
-class QtClickWidget : public QtOwnedWidget<Base, Owner> {
-public:
-    QtClickWidget(Owner& owner, QWidget* parent) : QtOwnedWidget<Base, Owner>(owner, parent)
-    {
-        QObject::connect(this, &QAbstractButton::clicked, this, [this] {
-            if (this->owner_)
-                RunHandler([this] { this->owner_->Clicked(); });
-        });
-    }
-};
-
-// Return and keypad Enter press a push button that has the focus, as Space
-// does. Qt presses only a dialog's buttons so (their autoDefault), which
-// would also draw the focused button as the default one.
-class QtButtonWidget : public QtClickWidget<QPushButton, TButton> {
-public:
-    using QtClickWidget::QtClickWidget;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (enter && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            click();
-            return;
-        }
-        QPushButton::keyPressEvent(event);
-    }
-};
-
-using QtCheckBoxWidget = QtClickWidget<QCheckBox, TCheckBox>;
-
 // A push button or a check box: a widget with a caption.
-template <class Interface, class Widget, class Owner>
-class QtButtonHandle : public QtControlHandle<Interface, Widget> {
+template <class Interface, class Widget>
+class TQtWSButtonControl : public TQtWSControl<Interface, Widget> {
 public:
-    QtButtonHandle(Owner& owner, QWidget& parent)
-        : QtControlHandle<Interface, Widget>(new Widget(owner, &parent))
+    TQtWSButtonControl(TButtonControl& owner, QWidget& parent)
+        : TQtWSControl<Interface, Widget>(new Widget(owner, &parent))
     {
     }
     void SetText(const std::string& text) override
@@ -73,11 +38,11 @@ public:
     }
 };
 
-using QtWSButton = QtButtonHandle<TWSButton, QtButtonWidget, TButton>;
+using TQtWSButton = TQtWSButtonControl<TWSButton, QtButtonWidget>;
 
-class QtWSCheckBox : public QtButtonHandle<TWSCheckBox, QtCheckBoxWidget, TCheckBox> {
+class TQtWSCheckBox : public TQtWSButtonControl<TWSCheckBox, QtCheckBoxWidget> {
 public:
-    using QtButtonHandle::QtButtonHandle;
+    using TQtWSButtonControl::TQtWSButtonControl;
     bool GetChecked() const override { return widget_ && widget_->isChecked(); }
     // Qt's setChecked is no click: it does not run the handler.
     void SetChecked(bool checked) override
@@ -87,15 +52,10 @@ public:
     }
 };
 
-class QtListBoxWidget : public QtOwnedWidget<QtListBoxView, TListBox> {
+class TQtWSListBox : public TQtWSControl<TWSListBox, QtListBoxWidget> {
 public:
-    using QtOwnedWidget::QtOwnedWidget;
-};
-
-class QtWSListBox : public QtControlHandle<TWSListBox, QtListBoxWidget> {
-public:
-    QtWSListBox(TListBox& listBox, QWidget& parent)
-        : QtControlHandle(new QtListBoxWidget(listBox, &parent))
+    TQtWSListBox(TListBox& listBox, QWidget& parent)
+        : TQtWSControl(new QtListBoxWidget(listBox, &parent))
     {
     }
     void SetItemHeight(int height) override
@@ -269,15 +229,15 @@ void QtListBoxView::paintEvent(QPaintEvent* event)
 
 std::unique_ptr<TWSButton> CreateWSButton(TButton& button, TWSWinControl& parent)
 {
-    return std::make_unique<QtWSButton>(button, ParentWidget(parent));
+    return std::make_unique<TQtWSButton>(button, ParentWidget(parent));
 }
 
 std::unique_ptr<TWSCheckBox> CreateWSCheckBox(TCheckBox& checkBox, TWSWinControl& parent)
 {
-    return std::make_unique<QtWSCheckBox>(checkBox, ParentWidget(parent));
+    return std::make_unique<TQtWSCheckBox>(checkBox, ParentWidget(parent));
 }
 
 std::unique_ptr<TWSListBox> CreateWSListBox(TListBox& listBox, TWSWinControl& parent)
 {
-    return std::make_unique<QtWSListBox>(listBox, ParentWidget(parent));
+    return std::make_unique<TQtWSListBox>(listBox, ParentWidget(parent));
 }
