@@ -26,7 +26,7 @@
 
 #include <cstring>
 
-#include "IfTableSnapshot.h"
+#include "core/IfTableSnapshot.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "IfRateRecord.h"
-#include "ReportText.h"
 #include "ScriptedTable.h"
+#include "core/IfRateRecord.h"
+#include "core/ReportText.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchNetns.h"
-#include "IfTableSnapshot.h"
-#include "ReportText.h"
+#include "core/IfTableSnapshot.h"
+#include "core/ReportText.h"
 
 #include <string>
 

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "IfTableSnapshot.h"
+#include "core/IfTableSnapshot.h"
 #include "ui/Unit1.h"
 #include "vcl/Forms.h"
 #include "vcl/qt/QtWidgetOf.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "IfTableSnapshot.h"
+#include "core/IfTableSnapshot.h"
 
 class ScriptedTable {
 public:

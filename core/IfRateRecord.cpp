@@ -1,4 +1,4 @@
-#include "IfRateRecord.h"
+#include "core/IfRateRecord.h"
 
 namespace {
 

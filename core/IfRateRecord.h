@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "IfTableSnapshot.h"
+#include "core/IfTableSnapshot.h"
 
 struct TIfRateRecord {
     uint32_t InOctetsPerSec = 0;

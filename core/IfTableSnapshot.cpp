@@ -1,4 +1,4 @@
-#include "IfTableSnapshot.h"
+#include "core/IfTableSnapshot.h"
 
 #include <cstring>
 #include <new>

@@ -1,4 +1,4 @@
-#include "ReportText.h"
+#include "core/ReportText.h"
 
 #include <charconv>
 #include <cstring>

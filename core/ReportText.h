@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "IfRateRecord.h"
-#include "IfTableSnapshot.h"
+#include "core/IfRateRecord.h"
+#include "core/IfTableSnapshot.h"
 
 using ReportLines = std::vector<std::string>;
 

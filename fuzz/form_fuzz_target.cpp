@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "FakeWidgetSet.h"
+#include "vcl/fake/FakeWidgetSet.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/FormReader.h"

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "IfRateRecord.h"
-#include "ReportText.h"
+#include "core/IfRateRecord.h"
+#include "core/ReportText.h"
 
 namespace {
 

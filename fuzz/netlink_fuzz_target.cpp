@@ -12,10 +12,10 @@
 #include <cstring>
 #include <vector>
 
-#include "DumpLoop.h"
-#include "LinkMessages.h"
-#include "QdiscMessages.h"
-#include "ReportText.h"
+#include "core/ReportText.h"
+#include "core/linux/DumpLoop.h"
+#include "core/linux/LinkMessages.h"
+#include "core/linux/QdiscMessages.h"
 
 namespace {
 

@@ -35,11 +35,17 @@ public:
     TTabSheet* TabSheet9 = nullptr;
     TListBox* ListBox = nullptr;
 
-    // One refresh: reads the table once and rewrites every page from it.
+    // The handlers the form binds by name.
+    // "Update": one refresh, which reads the table once and rewrites every
+    // page from it.
     void Button1Click();
+    // The timer's tick: a refresh, unless the failure message is open.
     void Timer1Timer();
+    // "Close": ends the program.
     void Button2Click();
+    // "Sort By Index": refreshes in the new order and clears the peaks.
     void CheckBox1Click();
+    // "Reset MAX": clears the peaks.
     void Button3Click();
 
 private:

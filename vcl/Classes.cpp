@@ -1,6 +1,7 @@
 #include "vcl/Classes.h"
 
 #include <algorithm>
+#include <utility>
 
 TComponent::TComponent(TComponent* owner) : owner_(owner)
 {
@@ -26,9 +27,34 @@ TComponent* TComponent::FindComponent(const std::string& name) const
     return nullptr;
 }
 
+void TComponent::CloseAbandonedUpdates()
+{
+    for (TComponent* component : components_)
+        component->CloseAbandonedUpdates();
+}
+
+bool TComponent::ReadProperty(const TFormProperty&)
+{
+    return false;
+}
+
 void TComponent::DestroyComponents()
 {
     // Each one leaves the list as it goes.
     while (!components_.empty())
         delete components_.back();
+}
+
+namespace {
+std::function<void()> eventExceptionReport;
+}
+
+void SetEventExceptionReport(std::function<void()> report)
+{
+    eventExceptionReport = std::move(report);
+}
+
+const std::function<void()>& EventExceptionReport()
+{
+    return eventExceptionReport;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "vcl/FormProperty.h"
+
 TPageControl::TPageControl(TComponent* owner) : TWinControl(owner) {}
 
 TPageControl::~TPageControl()
@@ -84,4 +86,19 @@ void TTabSheet::SetTabVisible(bool visible)
     tabVisible_ = visible;
     if (SheetHandle() && SheetHandle()->GetTabVisible() != visible)
         SheetHandle()->SetTabVisible(visible);
+}
+
+bool TPageControl::ReadProperty(const TFormProperty& property)
+{
+    if (property.Name() != "ActivePage")
+        return TWinControl::ReadProperty(property);
+    // The page may come later in the description.
+    const std::string pageName = property.Identifier();
+    property.AfterRead([this, property, pageName] {
+        auto* page = dynamic_cast<TTabSheet*>(Owner()->FindComponent(pageName));
+        if (!page || page->PageControl() != this)
+            property.Fail(pageName + " is not a page of " + Name);
+        ActivePage = page;
+    });
+    return true;
 }

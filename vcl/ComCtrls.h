@@ -21,6 +21,7 @@ protected:
 
 public:
     void ArrangeControls() override;
+    bool ReadProperty(const TFormProperty& property) override;
 
 private:
     friend class TTabSheet;

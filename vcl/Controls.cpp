@@ -1,6 +1,9 @@
 #include "vcl/Controls.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "vcl/FormProperty.h"
 
 namespace {
 
@@ -227,4 +230,67 @@ void TWinControl::UpdateTabOrder()
     for (TControl* control : ordered)
         handles.push_back(control->handle_.get());
     WinHandle()->SetTabOrder(handles);
+}
+
+namespace {
+
+TAlign AlignOf(const TFormProperty& property)
+{
+    const std::string word = property.Identifier();
+    if (word == "alNone")
+        return alNone;
+    if (word == "alLeft")
+        return alLeft;
+    if (word == "alClient")
+        return alClient;
+    property.Fail("unsupported alignment " + word);
+}
+
+TAnchors AnchorsOf(const TFormProperty& property)
+{
+    if (property.Value().kind != TFormValue::Set)
+        property.Fail("Anchors must be a set such as [akLeft, akTop]");
+    const std::pair<const char*, TAnchorKind> kinds[] = {
+        {"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}};
+    TAnchors anchors = 0;
+    for (const std::string& word : property.Value().names) {
+        bool known = false;
+        for (const auto& [kindName, kind] : kinds) {
+            if (word == kindName) {
+                anchors |= kind;
+                known = true;
+            }
+        }
+        if (!known)
+            property.Fail("unknown anchor " + word);
+    }
+    return anchors;
+}
+
+}  // namespace
+
+bool TControl::ReadProperty(const TFormProperty& property)
+{
+    const std::string& name = property.Name();
+    if (name == "Left")
+        Left = property.Int();
+    else if (name == "Top")
+        Top = property.Int();
+    else if (name == "Width")
+        Width = property.Int();
+    else if (name == "Height")
+        Height = property.Int();
+    else if (name == "Caption")
+        Caption = property.Text();
+    else if (name == "TabOrder")
+        TabOrder = property.Int();
+    else if (name == "Visible")
+        Visible = property.Bool();
+    else if (name == "Align")
+        Align = AlignOf(property);
+    else if (name == "Anchors")
+        Anchors = AnchorsOf(property);
+    else
+        return TComponent::ReadProperty(property);
+    return true;
 }

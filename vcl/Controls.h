@@ -34,6 +34,8 @@ public:
     // The native control; null until the control has a parent.
     TWSControl* Handle() const { return handle_.get(); }
 
+    bool ReadProperty(const TFormProperty& property) override;
+
 protected:
     // Makes the native control inside the parent's.
     virtual std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) = 0;

@@ -17,6 +17,8 @@ public:
     // Called by the widget set on each tick: runs OnTimer.
     void Timer();
 
+    bool ReadProperty(const TFormProperty& property) override;
+
 private:
     unsigned GetInterval() const { return interval_; }
     void SetInterval(unsigned interval);

@@ -15,20 +15,14 @@
 #pragma once
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "vcl/Classes.h"
+#include "vcl/FormProperty.h"
 
 class TForm;
-
-// A form description that cannot be read, with the line where it went wrong.
-class EReadError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The fields and methods of a form that its description refers to by name.
 class TPublished {

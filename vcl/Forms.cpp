@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "vcl/FormProperty.h"
 #include "vcl/ScopedFlag.h"
-#include "vcl/StdCtrls.h"
 
 TApplication* Application = nullptr;
 
@@ -84,6 +84,33 @@ bool TForm::Showing() const
     return FormHandle()->Showing();
 }
 
+bool TForm::ReadProperty(const TFormProperty& property)
+{
+    const std::string& name = property.Name();
+    if (name == "Constraints.MinWidth")
+        Constraints.MinWidth = property.Int();
+    else if (name == "Constraints.MinHeight")
+        Constraints.MinHeight = property.Int();
+    else if (name == "Font.Name")
+        Font.Name = property.Text();
+    else if (name == "Font.Height")
+        Font.Height = property.Int();
+    // The window and its text take the system's colours and the default
+    // character set; other values are not supported.
+    else if (name == "Color")
+        property.Only("clBtnFace");
+    else if (name == "Font.Color")
+        property.Only("clWindowText");
+    else if (name == "Font.Charset")
+        property.Only("DEFAULT_CHARSET");
+    else if (name == "Font.Style") {
+        if (property.Value().kind != TFormValue::Set || !property.Value().names.empty())
+            property.Fail("only the plain style [] is supported");
+    } else
+        return TWinControl::ReadProperty(property);
+    return true;
+}
+
 void TForm::SetClientWidth(int width)
 {
     SetClient({width, ClientSize().Height});
@@ -122,6 +149,7 @@ void TForm::ApplyConstraints()
 TApplication::TApplication(int& argc, char** argv) : ws_(CreateWSApplication(*this, argc, argv))
 {
     Application = this;
+    SetEventExceptionReport([this] { HandleException(); });
 }
 
 TApplication::~TApplication()
@@ -129,6 +157,7 @@ TApplication::~TApplication()
     forms_.clear();
     ws_.reset();
     Application = nullptr;
+    SetEventExceptionReport(nullptr);
 }
 
 bool TApplication::DisplayAvailable(std::string& reason)
@@ -185,22 +214,7 @@ void TApplication::HandleException()
         message = error.what();
     } catch (...) {
     }
-    CloseAbandonedUpdates();
-    ShowExceptionMessage(message);
-}
-
-void TApplication::CloseAbandonedUpdatesOf(TComponent& component)
-{
-    for (int i = 0; i < component.ComponentCount(); ++i) {
-        TComponent& owned = *component.Components(i);
-        if (auto* list = dynamic_cast<TListBox*>(&owned))
-            list->Items.CloseAbandonedUpdate();
-        CloseAbandonedUpdatesOf(owned);
-    }
-}
-
-void TApplication::CloseAbandonedUpdates()
-{
     for (TForm* form : liveForms_)
-        CloseAbandonedUpdatesOf(*form);
+        form->CloseAbandonedUpdates();
+    ShowExceptionMessage(message);
 }

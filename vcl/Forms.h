@@ -76,6 +76,8 @@ public:
 
     TWSForm* FormHandle() const { return static_cast<TWSForm*>(Handle()); }
 
+    bool ReadProperty(const TFormProperty& property) override;
+
 protected:
     std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
 
@@ -140,8 +142,6 @@ private:
     std::string GetTitle() const { return title_; }
     void SetTitle(std::string title);
     void ShowExceptionMessage(const std::string& message);
-    void CloseAbandonedUpdates();
-    static void CloseAbandonedUpdatesOf(TComponent& component);
 
     friend class TForm;
     std::unique_ptr<TWSApplication> ws_;
@@ -158,19 +158,3 @@ public:
 
 // The one application object, set while it exists.
 extern TApplication* Application;
-
-// Runs an event handler. An exception it throws is reported by the
-// application and goes no further: the toolkits' own frames (Qt built
-// without exception support, the system's window procedures) must not be
-// unwound.
-template <class Handler>
-void RunHandler(Handler&& handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        if (!Application)
-            throw;
-        Application->HandleException();
-    }
-}

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "vcl/Forms.h"
+#include "vcl/FormProperty.h"
 
 void TButtonControl::Clicked()
 {
@@ -19,6 +19,13 @@ void TButton::Click()
     Clicked();
 }
 
+bool TButton::ReadProperty(const TFormProperty& property)
+{
+    if (property.Name() == "OnClick")
+        return OnClick = property.Method(), true;
+    return TButtonControl::ReadProperty(property);
+}
+
 std::unique_ptr<TWSControl> TButton::CreateHandle(TWinControl& parent)
 {
     return CreateWSButton(*this, *parent.WinHandle());
@@ -30,6 +37,15 @@ void TCheckBox::Click()
 {
     Checked = !Checked;
     Clicked();
+}
+
+bool TCheckBox::ReadProperty(const TFormProperty& property)
+{
+    if (property.Name() == "OnClick")
+        return OnClick = property.Method(), true;
+    if (property.Name() == "Checked")
+        return Checked = property.Bool(), true;
+    return TButtonControl::ReadProperty(property);
 }
 
 std::unique_ptr<TWSControl> TCheckBox::CreateHandle(TWinControl& parent)
@@ -153,6 +169,23 @@ void TListBox::HandleCreated()
         handle->SetAccessibleName(accessibleName_);
     Items.ShowAllAgain();
     Items.ShowIfChanged();
+}
+
+void TListBox::CloseAbandonedUpdates()
+{
+    Items.CloseAbandonedUpdate();
+    TControl::CloseAbandonedUpdates();
+}
+
+bool TListBox::ReadProperty(const TFormProperty& property)
+{
+    if (property.Name() == "ItemHeight") {
+        const int height = property.Int();
+        if (height <= 0)
+            property.Fail("ItemHeight must be positive");
+        return ItemHeight = height, true;
+    }
+    return TControl::ReadProperty(property);
 }
 
 void TListBox::SetItemHeight(int height)

@@ -24,6 +24,8 @@ public:
     // Does what a user's click does: runs OnClick.
     void Click();
 
+    bool ReadProperty(const TFormProperty& property) override;
+
 protected:
     std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
 };
@@ -34,6 +36,8 @@ public:
 
     // Does what a user's click does: toggles the box, then runs OnClick.
     void Click();
+
+    bool ReadProperty(const TFormProperty& property) override;
 
 protected:
     std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
@@ -66,7 +70,6 @@ public:
 
 private:
     friend class TListBox;
-    friend class TApplication;
     explicit TStrings(TListBox& owner);
     int GetCount() const { return static_cast<int>(count_); }
     // Throws std::out_of_range for an index outside [0, Count).
@@ -111,6 +114,10 @@ public:
 protected:
     std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
     void HandleCreated() override;
+
+public:
+    void CloseAbandonedUpdates() override;
+    bool ReadProperty(const TFormProperty& property) override;
 
 private:
     friend class TStrings;

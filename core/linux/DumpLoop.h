@@ -9,7 +9,7 @@
 #include <memory>
 #include <sys/types.h>
 
-#include "DumpStatus.h"
+#include "core/linux/DumpStatus.h"
 
 namespace vantrel::rtnl {
 

@@ -11,7 +11,7 @@
 #include <libmnl/libmnl.h>
 #include <linux/netlink.h>
 
-#include "DumpStatus.h"
+#include "core/linux/DumpStatus.h"
 
 namespace vantrel::rtnl {
 

@@ -1,4 +1,4 @@
-#include "EthtoolQuery.h"
+#include "core/linux/EthtoolQuery.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "KeptDescriptor.h"
+#include "core/linux/KeptDescriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "LastChangeTable.h"
+#include "core/linux/LastChangeTable.h"
 
 #include <ctime>
 

@@ -1,4 +1,4 @@
-#include "LinkMessages.h"
+#include "core/linux/LinkMessages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +10,7 @@
 #include <linux/if_link.h>
 #include <linux/rtnetlink.h>
 
-#include "DumpWalk.h"
+#include "core/linux/DumpWalk.h"
 
 namespace vantrel::rtnl {
 namespace {
@@ -85,8 +85,8 @@ int ReadAttribute(const nlattr* attr, LinkAttributes& link) {
         if (mnl_attr_validate(attr, MNL_TYPE_U8) < 0) return EBADMSG;
         link.operState = mnl_attr_get_u8(attr);
         break;
-    // These two only spare work; a malformed one is passed over, as it was
-    // before they were read.
+    // These two only spare work, so a malformed one is passed over and the
+    // row is read without it.
     case IFLA_CARRIER_CHANGES:
         if (len == sizeof(uint32_t)) link.carrierChanges = mnl_attr_get_u32(attr);
         break;

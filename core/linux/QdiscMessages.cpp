@@ -1,4 +1,4 @@
-#include "QdiscMessages.h"
+#include "core/linux/QdiscMessages.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <linux/pkt_sched.h>
 #include <linux/rtnetlink.h>
 
-#include "DumpWalk.h"
+#include "core/linux/DumpWalk.h"
 
 namespace vantrel::rtnl {
 namespace {

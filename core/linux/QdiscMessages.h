@@ -8,8 +8,8 @@
 
 #include <linux/netlink.h>
 
-#include "DumpStatus.h"
-#include "IfTableSnapshot.h"
+#include "core/IfTableSnapshot.h"
+#include "core/linux/DumpStatus.h"
 
 namespace vantrel::rtnl {
 

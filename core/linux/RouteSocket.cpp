@@ -1,6 +1,6 @@
-#include "RouteSocket.h"
+#include "core/linux/RouteSocket.h"
 
-#include "DumpLoop.h"
+#include "core/linux/DumpLoop.h"
 
 #include <cerrno>
 #include <cstring>

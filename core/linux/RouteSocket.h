@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "KeptDescriptor.h"
-#include "LinkMessages.h"
-#include "QdiscMessages.h"
+#include "core/linux/KeptDescriptor.h"
+#include "core/linux/LinkMessages.h"
+#include "core/linux/QdiscMessages.h"
 
 namespace vantrel::rtnl {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "IfTableSnapshot.h"
+#include "core/IfTableSnapshot.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "IfRateRecord.h"
+#include "core/IfRateRecord.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ReportText.h"
+#include "core/ReportText.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "IfTableSnapshot.h"
 #include "LinkControl.h"
 #include "PrivateNetns.h"
+#include "core/IfTableSnapshot.h"
 
 namespace {
 

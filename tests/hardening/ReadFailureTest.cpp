@@ -16,7 +16,7 @@
 #include <string>
 
 #include "ChildProcess.h"
-#include "IfTableSnapshot.h"
+#include "core/IfTableSnapshot.h"
 
 namespace {
 

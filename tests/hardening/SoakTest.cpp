@@ -3,7 +3,11 @@
 // counters wrap, and reads fail now and then. After every refresh each page
 // must hold exactly what the report text gives for the table just read
 // (worked out here from the core functions and records of our own), or after
-// a failed read what it held before; and memory must stop growing.
+// a failed read what it held before; and memory must stop growing: resident
+// memory is read every warm-up's length of refreshes after the warm-up, and
+// the median growth of those steps is held to a bound per refresh
+// (tests/SettledGrowth.h), so that a heap or a cache growing once is not
+// taken for a leak.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,6 +25,7 @@
 #include "WindowProbe.h"
 #include "core/IfRateRecord.h"
 #include "core/ReportText.h"
+#include "tests/SettledGrowth.h"
 #include "ui/Unit1.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -37,6 +42,10 @@ using hardening::Shown;
 using hardening::WindowText;
 
 constexpr long kDefaultRefreshes = 100000;
+// What resident memory may grow by per refresh once settled: a leak of one
+// line of text per refresh (some 48 bytes with the allocator's) is three
+// times more.
+constexpr long kResidentBytesPerRefresh = 16;
 constexpr uint32_t kPoolSize = 12;
 constexpr char kFailureMessage[] = "Sorry Your System Do Not Support...";
 
@@ -259,7 +268,10 @@ TEST(WindowSoak, EveryPageHoldsWhatTheLastGoodReadSaysAndMemoryStaysFlat)
         << Describe(hardening::ReadWindow(form), shadow.expected());
 
     std::mt19937 random(99);
-    long rssAfterWarmUp = 0;
+    // Resident memory (kB) after the warm-up and every `step` refreshes on.
+    const long step = warmUp;
+    std::vector<long> resident;
+    long nextSample = warmUp;
     long mismatches = 0;
     std::string firstMismatch;
     long refreshesRun = 0;
@@ -294,17 +306,27 @@ TEST(WindowSoak, EveryPageHoldsWhatTheLastGoodReadSaysAndMemoryStaysFlat)
                                 Describe(shown, shadow.expected());
             }
         }
-        if (rssAfterWarmUp == 0 && refreshesRun >= warmUp) {
-            rssAfterWarmUp = ResidentKilobytes();
+        if (refreshesRun >= nextSample) {
+            resident.push_back(ResidentKilobytes());
+            nextSample += step;
         }
     }
+    ASSERT_GE(resident.size(), 3u) << "too few steps to judge the memory";
     const long rssAtEnd = ResidentKilobytes();
-    const long growth = rssAtEnd - rssAfterWarmUp;
+    const long growth = rssAtEnd - resident.front();
+    const long long medianStep = MedianStepGrowth(resident);
+    const long long stepLimit = step * kResidentBytesPerRefresh / 1024;
 
     std::printf("soak: %ld refreshes (%ld failed reads, %zu messages closed), resident memory "
                 "%ld kB after %ld warm-up refreshes, %ld kB at the end: growth %ld kB\n",
-                refreshesRun, failedReads, closer.seen.size(), rssAfterWarmUp, warmUp, rssAtEnd,
+                refreshesRun, failedReads, closer.seen.size(), resident.front(), warmUp, rssAtEnd,
                 growth);
+    std::string steps;
+    for (long long stepGrowth : StepGrowths(resident)) {
+        steps += " " + std::to_string(stepGrowth);
+    }
+    std::printf("soak: growth in each step of %ld refreshes (kB):%s; median %lld kB (at most %lld kB)\n",
+                step, steps.c_str(), medianStep, stepLimit);
     EXPECT_EQ(mismatches, 0) << firstMismatch;
     EXPECT_GT(failedReads, 0) << "the script never made a read fail";
     ASSERT_EQ(static_cast<long>(closer.seen.size()), failedReads) << "one message per failed read";
@@ -316,7 +338,9 @@ TEST(WindowSoak, EveryPageHoldsWhatTheLastGoodReadSaysAndMemoryStaysFlat)
     // grows by design there; LeakSanitizer checks for leaks at exit instead.
     std::printf("soak: resident memory bound not checked under AddressSanitizer\n");
 #else
-    EXPECT_LT(growth, 1024) << "resident memory grew by " << growth << " kB";
+    EXPECT_LE(medianStep, stepLimit) << "resident memory grew by " << medianStep << " kB per "
+                                     << step << " refreshes (median of " << resident.size() - 1
+                                     << " steps), " << growth << " kB in all";
 #endif
 }
 

@@ -8,9 +8,9 @@
 
 #include <linux/if_arp.h>
 
-#include "DumpLoop.h"
-#include "LinkMessages.h"
 #include "NetlinkBuilder.h"
+#include "core/linux/DumpLoop.h"
+#include "core/linux/LinkMessages.h"
 
 namespace vantrel::rtnl {
 namespace {

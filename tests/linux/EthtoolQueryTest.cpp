@@ -1,8 +1,8 @@
 // Speed conversion and the argument checks that need no kernel.
 #include <gtest/gtest.h>
 
-#include "EthtoolQuery.h"
-#include "IfTableSnapshot.h"
+#include "core/IfTableSnapshot.h"
+#include "core/linux/EthtoolQuery.h"
 
 namespace vantrel::rtnl {
 namespace {

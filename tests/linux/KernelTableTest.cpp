@@ -26,10 +26,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "IfTableSnapshot.h"
-#include "LastChangeTable.h"
-#include "RouteSocket.h"
-#include "SourceState.h"
+#include "core/IfTableSnapshot.h"
+#include "core/linux/KernelTableSource.h"
+#include "core/linux/LastChangeTable.h"
+#include "core/linux/RouteSocket.h"
 
 namespace {
 
@@ -471,7 +471,11 @@ TEST_F(KernelTable, RootQueueBacklog) {
     return ::testing::AssertionFailure() << "links did not settle";
 }
 
-uint64_t InterfacesAsked() { return vantrel::rtnl::CurrentSourceState().interfacesAsked; }
+vantrel::rtnl::KernelTableSource::Kept WhatTheSourceKeeps() {
+    return vantrel::rtnl::KernelTableSource::OfThisProcess().WhatIsKept();
+}
+
+uint64_t InterfacesAsked() { return WhatTheSourceKeeps().interfacesAsked; }
 
 // Speed and wireless type are asked again exactly for the links whose state,
 // index or name changed, and the kept answers give the same rows.
@@ -527,10 +531,10 @@ TEST_F(KernelTable, KeptSocketsReplacedWhenTheirNumbersAreLost) {
         ASSERT_TRUE(Shell("ip link set dev va up"));
         ASSERT_TRUE(WaitForIpState({{"va", "LOWERLAYERDOWN"}}));
         ASSERT_EQ(ReadTable(true).status, 0u);
-        const vantrel::rtnl::SourceState kept = vantrel::rtnl::CurrentSourceState();
-        ASSERT_GE(kept.routeFd, 0);
-        ASSERT_GE(kept.queryFd, 0);
-        for (const int fd : {kept.routeFd, kept.queryFd}) {
+        const vantrel::rtnl::KernelTableSource::Kept kept = WhatTheSourceKeeps();
+        ASSERT_GE(kept.routeSocket, 0);
+        ASSERT_GE(kept.ioctlSocket, 0);
+        for (const int fd : {kept.routeSocket, kept.ioctlSocket}) {
             ASSERT_EQ(close(fd), 0);
             if (reused) {
                 const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -547,14 +551,14 @@ TEST_F(KernelTable, KeptSocketsReplacedWhenTheirNumbersAreLost) {
         EXPECT_EQ(va.dwOperStatus, 5u);
         EXPECT_EQ(va.dwSpeed, 4294967295u);
         EXPECT_EQ(InterfacesAsked() - before, 2u);
-        const vantrel::rtnl::SourceState now = vantrel::rtnl::CurrentSourceState();
-        EXPECT_GE(now.routeFd, 0);
-        EXPECT_GE(now.queryFd, 0);
+        const vantrel::rtnl::KernelTableSource::Kept now = WhatTheSourceKeeps();
+        EXPECT_GE(now.routeSocket, 0);
+        EXPECT_GE(now.ioctlSocket, 0);
         if (reused) {
-            for (const int fd : {kept.routeFd, kept.queryFd}) {
+            for (const int fd : {kept.routeSocket, kept.ioctlSocket}) {
                 EXPECT_NE(fcntl(fd, F_GETFD), -1) << "the source closed a file not its own";
-                EXPECT_NE(now.routeFd, fd);
-                EXPECT_NE(now.queryFd, fd);
+                EXPECT_NE(now.routeSocket, fd);
+                EXPECT_NE(now.ioctlSocket, fd);
                 close(fd);
             }
         }
@@ -580,7 +584,7 @@ TEST_F(KernelTable, ReadsFollowTheThreadIntoAnotherNamespace) {
 // reach whichever process reads first. The parent's stays open and in use.
 TEST_F(KernelTable, ForkedChildOpensItsOwnSocket) {
     ASSERT_EQ(ReadTable(true).status, 0u);
-    const int parentFd = vantrel::rtnl::CurrentSourceState().routeFd;
+    const int parentFd = WhatTheSourceKeeps().routeSocket;
     ASSERT_GE(parentFd, 0);
     const vantrel::rtnl::FileIdentity parentSocket = vantrel::rtnl::IdentityOf(parentFd);
     const pid_t child = fork();
@@ -589,7 +593,7 @@ TEST_F(KernelTable, ForkedChildOpensItsOwnSocket) {
         uint32_t size = sizeof(MIB_IFTABLE);
         MIB_IFTABLE table{};
         const bool read = GetIfTable(&table, &size, true) == 0 && table.dwNumEntries == 1;
-        const int fd = vantrel::rtnl::CurrentSourceState().routeFd;
+        const int fd = WhatTheSourceKeeps().routeSocket;
         const bool own = fd >= 0 && !(vantrel::rtnl::IdentityOf(fd) == parentSocket);
         _exit(read && own ? 0 : 1);
     }
@@ -597,7 +601,7 @@ TEST_F(KernelTable, ForkedChildOpensItsOwnSocket) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     ASSERT_EQ(ReadTable(true).status, 0u);
-    EXPECT_EQ(vantrel::rtnl::CurrentSourceState().routeFd, parentFd);
+    EXPECT_EQ(WhatTheSourceKeeps().routeSocket, parentFd);
     EXPECT_TRUE(vantrel::rtnl::IdentityOf(parentFd) == parentSocket);
 }
 

@@ -1,7 +1,7 @@
 // The memory behind dwLastChange: first sight, changes, wrap, eviction.
 #include <gtest/gtest.h>
 
-#include "LastChangeTable.h"
+#include "core/linux/LastChangeTable.h"
 
 namespace vantrel::rtnl {
 namespace {

@@ -10,8 +10,8 @@
 #include <linux/if.h>
 #include <linux/if_arp.h>
 
-#include "LinkMessages.h"
 #include "NetlinkBuilder.h"
+#include "core/linux/LinkMessages.h"
 
 namespace vantrel::rtnl {
 namespace {
@@ -588,7 +588,7 @@ TEST(LinkMessage, StateBesideTheRow) {
 }
 
 // A qdisc name without its terminating zero or a carrier count of the wrong
-// size is passed over: the row is read as before.
+// size is passed over: the rest of the row is read.
 TEST(LinkMessage, MalformedStateAttributesAreIgnored) {
     Chunk chunk;
     chunk.Begin(RTM_NEWLINK);

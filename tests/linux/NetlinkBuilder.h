@@ -11,7 +11,7 @@
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 
-#include "LinkMessages.h"
+#include "core/linux/LinkMessages.h"
 
 namespace vantrel::testing {
 

@@ -7,7 +7,7 @@
 #include <linux/pkt_sched.h>
 
 #include "NetlinkBuilder.h"
-#include "QdiscMessages.h"
+#include "core/linux/QdiscMessages.h"
 
 namespace vantrel::rtnl {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeWidgetSet.h"
+#include "vcl/fake/FakeWidgetSet.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"

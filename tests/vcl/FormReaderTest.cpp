@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "FakeWidgetSet.h"
+#include "vcl/fake/FakeWidgetSet.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/FormReader.h"

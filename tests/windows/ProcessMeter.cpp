@@ -133,7 +133,6 @@ uint32_t CountMenus()
 ProcessMeter ReadProcessMeter()
 {
     ProcessMeter meter;
-    ReadMemory(meter);
     meter.windows = CountWindows();
     static const auto guiResources = Lookup<GuiResourcesFunction>(L"user32.dll", "GetGuiResources");
     if (guiResources) {
@@ -150,6 +149,12 @@ ProcessMeter ReadProcessMeter()
         meter.menus = CountMenus();
         meter.userObjects = meter.windows + meter.menus;
     }
+    // Last: under Wine the scans above are the first to touch every page
+    // of Wine's GDI handle table (1.5 MB) and its table of USER handles
+    // (256 kB), which count as private bytes from then on. Read first,
+    // the first reading of a process would leave them out and the next
+    // one show them as growth.
+    ReadMemory(meter);
     return meter;
 }
 

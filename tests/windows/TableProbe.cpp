@@ -5,8 +5,8 @@
 //   <index> <type> <mtu> <address> <description> <in octets> <out octets>
 #include <cstdio>
 
-#include "IfTableSnapshot.h"
-#include "ReportText.h"
+#include "core/IfTableSnapshot.h"
+#include "core/ReportText.h"
 
 int main(int argc, char**)
 {

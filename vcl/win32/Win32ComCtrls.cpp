@@ -160,7 +160,7 @@ public:
     void Cover(const RECT& area)
     {
         SetWindowPos(hwnd_, nullptr, area.left, area.top, area.right - area.left,
-                     area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE);
+                     area.bottom - area.top, kMoveChild);
     }
 
 protected:
@@ -291,7 +291,16 @@ void Win32PageControl::InsertTab(Win32TabSheet& sheet)
 
 void Win32PageControl::ShowActive()
 {
-    SendMessageW(hwnd_, TCM_SETCURSEL, static_cast<WPARAM>(TabOf(active_)), 0);
+    const int tab = TabOf(active_);
+    SendMessageW(hwnd_, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
+    // Left and Right move from the tab with the keyboard's focus, which
+    // Wine's control leaves at its old index when tabs before it go, and
+    // does not move while the selection stays: selecting none, then the
+    // tab, puts both on it.
+    if (tab >= 0 && SendMessageW(hwnd_, TCM_GETCURFOCUS, 0, 0) != tab) {
+        SendMessageW(hwnd_, TCM_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        SendMessageW(hwnd_, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
+    }
     // Show the new page before hiding the old, so nothing behind flashes.
     if (active_)
         ShowWindow(active_->Hwnd(), SW_SHOWNA);

@@ -1,6 +1,10 @@
 // The form as a top-level window of our own class, and the application:
 // message loop, message box, the display check.
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
+
+#include <objbase.h>
 
 #include "vcl/win32/Win32Window.h"
 
@@ -146,12 +150,29 @@ protected:
             DpiChanged(*reinterpret_cast<const RECT*>(lParam));
             result = 0;
             return true;
+        case DM_GETDEFID:
+            result = FocusedPushButton();
+            return true;
         default:
             return Win32Container::Message(message, wParam, lParam, result);
         }
     }
 
 private:
+    // The dialog manager asks which button Enter presses: the push button
+    // that has the focus, as in a dialog, where a focused button is the
+    // default one. Elsewhere Enter presses nothing.
+    LRESULT FocusedPushButton() const
+    {
+        HWND focus = GetFocus();
+        if (!focus || !IsChild(hwnd_, focus))
+            return 0;
+        const LRESULT code = SendMessageW(focus, WM_GETDLGCODE, 0, 0);
+        if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+            return 0;
+        return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+    }
+
     // What the frame adds around the client area: as drawn when the window
     // has a size, else as the system metrics say.
     SIZE Frame(UINT dpi) const
@@ -264,11 +285,57 @@ bool DialogKey(const MSG& message, HWND root)
     return false;
 }
 
-// Keyboard navigation inside our forms, then the usual dispatch.
+// The windows Tab visits inside `parent`, in z-order (the tab order):
+// each shown and enabled window with WS_TABSTOP and, inside one with
+// WS_EX_CONTROLPARENT, those it holds. Unlike the dialog manager's walk,
+// a window that holds controls and takes the focus itself is visited too,
+// before what it holds: the page control's tab row, then its page's list.
+void CollectTabStops(HWND parent, std::vector<HWND>& stops)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const LONG style = GetWindowLongW(child, GWL_STYLE);
+        if (!(style & WS_VISIBLE) || (style & WS_DISABLED))
+            continue;
+        if (style & WS_TABSTOP)
+            stops.push_back(child);
+        if (GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)
+            CollectTabStops(child, stops);
+    }
+}
+
+// Tab and Shift+Tab move the focus round the tab stops; a control that
+// asks for Tab itself keeps it.
+bool TabKey(MSG& message, HWND root)
+{
+    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || GetKeyState(VK_CONTROL) < 0 ||
+        GetKeyState(VK_MENU) < 0)
+        return false;
+    if (message.hwnd && (SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam,
+                                      reinterpret_cast<LPARAM>(&message)) &
+                         (DLGC_WANTTAB | DLGC_WANTALLKEYS)))
+        return false;
+    std::vector<HWND> stops;
+    CollectTabStops(root, stops);
+    if (stops.empty())
+        return false;
+    const bool back = GetKeyState(VK_SHIFT) < 0;
+    const auto at = std::find(stops.begin(), stops.end(), GetFocus());
+    size_t next = back ? stops.size() - 1 : 0;
+    if (at != stops.end()) {
+        const size_t now = static_cast<size_t>(at - stops.begin());
+        next = (now + (back ? stops.size() - 1 : 1)) % stops.size();
+    }
+    SetFocus(stops[next]);
+    return true;
+}
+
+// Keyboard navigation inside our forms, then the usual dispatch. Enter
+// goes to the dialog manager, which asks the form for its default button.
 void Dispatch(MSG& message)
 {
     HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    if (IsOurForm(root) && (DialogKey(message, root) || IsDialogMessageW(root, &message)))
+    if (IsOurForm(root) &&
+        (DialogKey(message, root) || TabKey(message, root) || IsDialogMessageW(root, &message)))
         return;
     TranslateMessage(&message);
     DispatchMessageW(&message);
@@ -287,6 +354,15 @@ public:
             setAwareness(reinterpret_cast<HANDLE>(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2));
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
+        // The window thread is a single-threaded apartment: the lists' names
+        // are annotated through a COM object.
+        comInitialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    }
+
+    ~Win32Application() override
+    {
+        if (comInitialized_)
+            CoUninitialize();
     }
 
     void Initialize() override {}
@@ -344,6 +420,7 @@ public:
 
 private:
     std::string title_;
+    bool comInitialized_ = false;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "vcl/StdCtrls.h"
+#include "vcl/win32/Win32Accessibility.h"
 #include "vcl/win32/Win32Window.h"
 
 namespace win32 {
@@ -74,15 +75,22 @@ public:
                "list box");
         ApplyFont(FontOf(hwnd_));
     }
-    ~Win32ListBox() override { Destroy(); }
+    ~Win32ListBox() override
+    {
+        if (annotated_)
+            ClearNameAnnotation(hwnd_);
+        Destroy();
+    }
 
     void SetText(const std::string&) override {}  // a list has no caption
 
-    // A list box does not draw its window text; screen readers that name a
-    // control by its window text (and Wine's accessibility layer) read it.
+    // Windows' own proxy names a list after a label before it, which ours
+    // lack: the name is annotated. A list box does not draw its window
+    // text; readers that name a control by it (and Wine's proxy) read it.
     void SetAccessibleName(const std::string& name) override
     {
         Win32Control::SetText(name);
+        annotated_ = AnnotateName(hwnd_, name) || annotated_;
     }
 
     void SetItemHeight(int height) override
@@ -126,6 +134,7 @@ private:
                  bool tailChanged, int topBefore, const RECT& clientBefore, HRGN pending);
 
     int itemHeight_ = 0;
+    bool annotated_ = false;
 };
 
 bool SameRect(const RECT& a, const RECT& b)

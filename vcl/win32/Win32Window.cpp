@@ -196,7 +196,7 @@ void Win32Window::Place(const TBounds& bounds, bool rescale)
                  keepOrScale(bounds.Top, current.Top, now.top),
                  keepOrScale(bounds.Width, current.Width, now.right - now.left),
                  keepOrScale(bounds.Height, current.Height, now.bottom - now.top),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+                 kMoveChild);
     logical_ = bounds;
     physical_ = RectInParent(hwnd_);
     placed_ = true;

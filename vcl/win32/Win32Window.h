@@ -119,6 +119,13 @@ public:
     void SetText(const std::string& text) override { SetWindowTextA(this->hwnd_, text.c_str()); }
 };
 
+// How a control is moved or sized: it paints itself again where it lands.
+// The controls of a layout move one after another, and a sibling placed
+// before may already cover where a control was; the pixels copied from
+// there would be the sibling's, or nothing (Close showed as a white box
+// after the window grew).
+constexpr UINT kMoveChild = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS;
+
 // Registers a window class of ours once; throws when the system refuses.
 void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, bool withIcon);
 

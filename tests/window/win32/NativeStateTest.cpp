@@ -8,22 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "NativeTestSupport.h"
 #include "ScriptedTables.h"
 #include "WindowProbes.h"
 #include "WindowTestSupport.h"
 #include "vcl/win32/Win32Window.h"
 
 namespace {
-
-HWND Native(const TControl& control)
-{
-    return win32::HandleOf(*control.Handle());
-}
-
-HWND Native(const TForm& form)
-{
-    return win32::HandleOf(*form.FormHandle());
-}
 
 // The lines of a native list box as 8-bit text.
 Lines NativeLines(HWND list)
@@ -109,17 +100,7 @@ TTabSheet* ActivePage(const TForm1& form)
     return form.PageControl1->ActivePage;
 }
 
-class NativeStateTest : public ::testing::Test {
-protected:
-    std::unique_ptr<TForm1> MakeShownForm()
-    {
-        auto form = FormWithoutTimer(tables.Fetcher());
-        ShowAndSettle(*form);
-        return form;
-    }
-
-    ScriptedTables tables;
-};
+class NativeStateTest : public ShownFormTest {};
 
 TEST_F(NativeStateTest, ListsAndTabsHoldWhatTheLayerHoldsThroughEveryRefresh)
 {
@@ -148,8 +129,8 @@ TEST_F(NativeStateTest, ListsAndTabsHoldWhatTheLayerHoldsThroughEveryRefresh)
 }
 
 // Each list box carries its page's caption as its window text, where screen
-// readers that name a control by its text read it. (Wine's oleacc gives no
-// accessible object for our windows, so its name cannot be asked here.)
+// readers that name a control by its text read it (and Wine's proxy does:
+// AccessibleNameTest asks the accessibility call).
 TEST_F(NativeStateTest, EachListIsNamedAfterItsPageInItsWindowText)
 {
     tables.Queue(Table({{2, "eth0", 1, 1}}));
@@ -278,8 +259,11 @@ TEST_F(NativeStateTest, TheKeyboardMovesThroughTheControlsInTabOrder)
     const auto form = MakeShownForm();
     HWND window = Native(*form);
 
-    // The page control hands the focus on to the list of its shown page,
-    // as the dialog manager does with a control that holds controls.
+    // The dialog manager's own walk, which gives the focus to the first
+    // control when the form is activated: the page control hands it on to
+    // the list of its shown page, as the dialog manager does with a
+    // control that holds controls. Tab itself stops on the tab row first
+    // (RealInputTest).
     const std::vector<HWND> order{Native(*form->Button1), Native(*form->ListBox),
                                   Native(*form->Button2), Native(*form->CheckBox1),
                                   Native(*form->Button3)};

@@ -9,8 +9,9 @@
 // every few hundred refreshes; the test answers the message box. After
 // each refresh the window's messages are handled and every pending paint
 // runs. The counts (tests/windows/ProcessMeter.h) are taken after a
-// warm-up, after kShortRefreshes and at the end; both growths are held to
-// the same small bound, so nothing may grow with the length of the run.
+// warm-up and then every kStepRefreshes refreshes: what grows in most
+// steps grows with the length of the run, a leak (tests/SettledGrowth.h).
+// The handle counts are also held to a small bound over the whole run.
 // No time is measured or asserted.
 #include <gtest/gtest.h>
 
@@ -18,12 +19,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "ProcessMeter.h"
 #include "WindowProbes.h"
 #include "WindowTestSupport.h"
+#include "tests/SettledGrowth.h"
 #include "vcl/win32/Win32Window.h"
 
 namespace {
@@ -36,20 +39,46 @@ constexpr char kFailureText[] = "Sorry Your System Do Not Support...";
 constexpr long kWarmUpRefreshes = 1000;
 constexpr long kShortRefreshes = 2000;
 constexpr long kDefaultLongRefreshes = 10000;
+// The counts are taken once in this many refreshes, or DPI changes.
+constexpr long kStepRefreshes = 500;
+constexpr int kDpiStep = 100;
 // A read fails once in this many.
 constexpr long kFailEvery = 311;
 // The page shown changes once in this many refreshes.
 constexpr long kPageEvery = 37;
 constexpr int kDpiChanges = 1000;
 
-// What may grow whatever the length of the run: Wine keeps a few objects
-// of its own now and then. A leak of one object per refresh, per message
-// box (about 35 in the long run) or per DPI change (1,000) is far beyond.
+// What a count may grow by. A leak of one object per refresh or per DPI
+// change is far beyond the bound per step; one per message box (about 35
+// in the long run) is beyond the handles' bound over the whole run.
 struct Limits {
-    long long privateBytes = 1024 * 1024;
-    long gdiObjects = 16;
-    long userObjects = 8;
-    long windows = 4;
+    long long privateBytes;
+    long long gdiObjects;
+    long long userObjects;
+    long long windows;
+};
+constexpr long long kUnbounded = -1;
+// In one step, as the median over the steps of a run: 64 bytes a refresh.
+constexpr Limits kPerStep{32 * 1024, 16, 8, 4};
+// Over a whole run, for the handles: Wine keeps a few objects of its own
+// now and then. Memory is judged per step only: how much a heap or a
+// table grows the first time it is used is the machine's affair.
+constexpr Limits kWholeRun{kUnbounded, 16, 8, 4};
+
+struct Count {
+    const char* what;
+    const char* unit;
+    long long (*of)(const ProcessMeter&);
+    long long Limits::*limit;
+};
+const Count kCounts[] = {
+    {"private bytes", " bytes", [](const ProcessMeter& m) { return static_cast<long long>(m.privateBytes); },
+     &Limits::privateBytes},
+    {"GDI objects", "", [](const ProcessMeter& m) { return static_cast<long long>(m.gdiObjects); },
+     &Limits::gdiObjects},
+    {"USER objects", "", [](const ProcessMeter& m) { return static_cast<long long>(m.userObjects); },
+     &Limits::userObjects},
+    {"windows", "", [](const ProcessMeter& m) { return static_cast<long long>(m.windows); }, &Limits::windows},
 };
 
 long LongRefreshes()
@@ -62,26 +91,22 @@ long LongRefreshes()
     return kDefaultLongRefreshes;
 }
 
-// Each count that grew past its limit, as "GDI objects grew by 2000 (from
-// 130 to 2130; at most 16)". Empty when none did.
+// Each bounded count that grew past its limit, as "GDI objects grew by
+// 2000 (from 130 to 2130; at most 16)". Empty when none did.
 std::vector<std::string> GrowthBeyond(const ProcessMeter& from, const ProcessMeter& to,
                                       const Limits& limits)
 {
     std::vector<std::string> grown;
-    const auto check = [&grown](const char* what, long long before, long long after, long long limit,
-                                const char* unit) {
-        const long long growth = after - before;
-        if (growth > limit) {
-            grown.push_back(std::string(what) + " grew by " + std::to_string(growth) + unit +
-                            " (from " + std::to_string(before) + " to " + std::to_string(after) +
-                            "; at most " + std::to_string(limit) + unit + ")");
+    for (const Count& count : kCounts) {
+        const long long limit = limits.*count.limit;
+        const long long before = count.of(from);
+        const long long after = count.of(to);
+        if (limit != kUnbounded && after - before > limit) {
+            grown.push_back(std::string(count.what) + " grew by " + std::to_string(after - before) +
+                            count.unit + " (from " + std::to_string(before) + " to " +
+                            std::to_string(after) + "; at most " + std::to_string(limit) + count.unit + ")");
         }
-    };
-    check("private bytes", static_cast<long long>(from.privateBytes),
-          static_cast<long long>(to.privateBytes), limits.privateBytes, " bytes");
-    check("GDI objects", from.gdiObjects, to.gdiObjects, limits.gdiObjects, "");
-    check("USER objects", from.userObjects, to.userObjects, limits.userObjects, "");
-    check("windows", from.windows, to.windows, limits.windows, "");
+    }
     return grown;
 }
 
@@ -92,6 +117,62 @@ std::string Joined(const std::vector<std::string>& lines)
         text += (text.empty() ? "" : "; ") + line;
     return text;
 }
+
+// The counts taken at equal steps through a run, from its warmed-up start.
+class Checkpoints {
+public:
+    Checkpoints(const char* run, const char* stepUnit) : run_(run), stepUnit_(stepUnit) {}
+
+    void Take(long done)
+    {
+        meters_.push_back(ReadProcessMeter());
+        std::printf("soak: %s, %6ld %s: %s\n", run_, done, stepUnit_, Describe(meters_.back()).c_str());
+        std::fflush(stdout);
+    }
+
+    const ProcessMeter& First() const { return meters_.front(); }
+    const ProcessMeter& Last() const { return meters_.back(); }
+    const ProcessMeter& At(size_t step) const { return meters_.at(step); }
+
+    // Each count whose median growth per step passed its limit, as
+    // "private bytes grew by 500000 bytes per step (median of 4 steps; at
+    // most 32768 bytes)". Empty when none did.
+    std::vector<std::string> SettledGrowthBeyond(const Limits& perStep) const
+    {
+        std::vector<std::string> grown;
+        for (const Count& count : kCounts) {
+            const long long median = MedianStep(count);
+            if (median > perStep.*count.limit) {
+                grown.push_back(std::string(count.what) + " grew by " + std::to_string(median) + count.unit +
+                                " per step (median of " + std::to_string(meters_.size() - 1) +
+                                " steps; at most " + std::to_string(perStep.*count.limit) + count.unit + ")");
+            }
+        }
+        return grown;
+    }
+
+    void PrintMedians() const
+    {
+        std::printf("soak: %s, median growth per step of %zu:", run_, meters_.size() - 1);
+        for (const Count& count : kCounts)
+            std::printf(" %s %+lld%s;", count.what, MedianStep(count), count.unit);
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+
+private:
+    long long MedianStep(const Count& count) const
+    {
+        std::vector<long long> samples;
+        for (const ProcessMeter& meter : meters_)
+            samples.push_back(count.of(meter));
+        return MedianStepGrowth(samples);
+    }
+
+    const char* run_;
+    const char* stepUnit_;
+    std::vector<ProcessMeter> meters_;
+};
 
 void Print(const char* when, long refreshes, const ProcessMeter& meter)
 {
@@ -225,20 +306,21 @@ TEST_F(Win32SoakTest, HandlesAndMemoryStayFlatOverALongRun)
     ModalAnswerer user;
 
     Soak(kWarmUpRefreshes);
-    const ProcessMeter start = ReadProcessMeter();
-    const long startReads = table.Reads();
-    Print("start (after warm-up)", startReads, start);
-
-    Soak(kShortRefreshes);
-    const ProcessMeter atShort = ReadProcessMeter();
-    Print("short run", table.Reads() - startReads, atShort);
-
-    Soak(longRefreshes - kShortRefreshes);
-    const ProcessMeter atEnd = ReadProcessMeter();
-    Print("long run (end)", table.Reads() - startReads, atEnd);
+    Checkpoints counts("long run", "refreshes after the warm-up");
+    counts.Take(0);
+    for (long done = 0; done < longRefreshes;) {
+        const long step = std::min(kStepRefreshes, longRefreshes - done);
+        Soak(step);
+        done += step;
+        counts.Take(done);
+    }
+    const ProcessMeter& start = counts.First();
+    const ProcessMeter& atShort = counts.At(static_cast<size_t>(kShortRefreshes / kStepRefreshes));
+    const ProcessMeter& atEnd = counts.Last();
 
     PrintGrowth("over the short run:", start, atShort);
     PrintGrowth("over the long run:", start, atEnd);
+    counts.PrintMedians();
     std::printf("soak: %ld reads, %ld failed, %zu message boxes answered\n", table.Reads(),
                 table.Failed(), user.seen().size());
 
@@ -246,9 +328,10 @@ TEST_F(Win32SoakTest, HandlesAndMemoryStayFlatOverALongRun)
     EXPECT_EQ(static_cast<long>(user.seen().size()), table.Failed()) << "one message box per failed read";
     for (const ModalAnswerer::Seen& box : user.seen())
         ASSERT_EQ(box.text, kFailureText);
-    const Limits limits;
-    const std::vector<std::string> shortGrowth = GrowthBeyond(start, atShort, limits);
-    const std::vector<std::string> longGrowth = GrowthBeyond(start, atEnd, limits);
+    const std::vector<std::string> settled = counts.SettledGrowthBeyond(kPerStep);
+    const std::vector<std::string> shortGrowth = GrowthBeyond(start, atShort, kWholeRun);
+    const std::vector<std::string> longGrowth = GrowthBeyond(start, atEnd, kWholeRun);
+    EXPECT_TRUE(settled.empty()) << "in steps of " << kStepRefreshes << " refreshes: " << Joined(settled);
     EXPECT_TRUE(shortGrowth.empty()) << "over " << kShortRefreshes << " refreshes: " << Joined(shortGrowth);
     EXPECT_TRUE(longGrowth.empty()) << "over " << longRefreshes << " refreshes: " << Joined(longGrowth);
 }
@@ -287,8 +370,8 @@ TEST_F(Win32SoakTest, ThousandDpiChangesFreeTheFontsMadeForThem)
         ChangeDpi(*form, i % 2 ? 96 : 144, size96, true);
         HandleMessagesAndPaint(*form);
     }
-    const ProcessMeter start = ReadProcessMeter();
-    Print("before DPI changes", 0, start);
+    Checkpoints counts("DPI changes", "changes");
+    counts.Take(0);
 
     int newFonts = 0;
     for (int i = 0; i < kDpiChanges; ++i) {
@@ -300,10 +383,13 @@ TEST_F(Win32SoakTest, ThousandDpiChangesFreeTheFontsMadeForThem)
         HandleMessagesAndPaint(*form);
         const HFONT after = FontOfButton(*form);
         newFonts += after != before && GetObjectType(after) == OBJ_FONT;
+        if ((i + 1) % kDpiStep == 0)
+            counts.Take(i + 1);
     }
-    const ProcessMeter end = ReadProcessMeter();
-    Print("after DPI changes", kDpiChanges, end);
+    const ProcessMeter& start = counts.First();
+    const ProcessMeter& end = counts.Last();
     PrintGrowth("over 1000 DPI changes:", start, end);
+    counts.PrintMedians();
     std::printf("soak: %d DPI changes alternating 144 and 96 dpi, %d new fonts handed to the "
                 "controls; fonts alive %u before, %u after\n",
                 kDpiChanges, newFonts, start.fonts, end.fonts);
@@ -312,43 +398,99 @@ TEST_F(Win32SoakTest, ThousandDpiChangesFreeTheFontsMadeForThem)
     EXPECT_EQ(newFonts, kDpiChanges);
     EXPECT_LE(end.fonts, start.fonts) << "fonts grew by " << static_cast<long>(end.fonts - start.fonts)
                                       << " over " << kDpiChanges << " DPI changes";
-    const std::vector<std::string> growth = GrowthBeyond(start, end, Limits{});
+    const std::vector<std::string> settled = counts.SettledGrowthBeyond(kPerStep);
+    const std::vector<std::string> growth = GrowthBeyond(start, end, kWholeRun);
+    EXPECT_TRUE(settled.empty()) << "in steps of " << kDpiStep << " DPI changes: " << Joined(settled);
     EXPECT_TRUE(growth.empty()) << "over " << kDpiChanges << " DPI changes: " << Joined(growth);
 }
 
-// A check of the check: leaking one region per refresh on purpose, the
-// meter sees every one, and the bound of the soak fails naming the count.
-TEST_F(Win32SoakTest, AKnownLeakOfOneRegionPerRefreshIsCaught)
+// A check of the check: leaking one region, or 1 KiB of memory, per
+// refresh on purpose, the meter sees every one, and the soak's bound fails
+// naming the count.
+struct KnownLeak {
+    const char* name;
+    const char* count;  // as the bound names it
+    void (*leakOne)(std::vector<void*>& leaked);
+    void (*freeAll)(std::vector<void*>& leaked);
+};
+
+const KnownLeak kKnownLeaks[] = {
+    {"OneRegionPerRefresh", "GDI objects",
+     [](std::vector<void*>& leaked) { leaked.push_back(CreateRectRgn(0, 0, 10, 10)); },
+     [](std::vector<void*>& leaked) {
+         for (void* region : leaked)
+             DeleteObject(static_cast<HRGN>(region));
+     }},
+    {"OneKibibyteOfMemoryPerRefresh", "private bytes",
+     [](std::vector<void*>& leaked) {
+         void* block = HeapAlloc(GetProcessHeap(), 0, 1024);
+         if (block)
+             std::fill_n(static_cast<char*>(block), 1024, '\x5a');
+         leaked.push_back(block);
+     },
+     [](std::vector<void*>& leaked) {
+         for (void* block : leaked)
+             HeapFree(GetProcessHeap(), 0, block);
+     }},
+};
+
+void PrintTo(const KnownLeak& leak, std::ostream* out)
+{
+    *out << leak.name;
+}
+
+class Win32SoakLeakTest : public Win32SoakTest, public ::testing::WithParamInterface<KnownLeak> {};
+
+TEST_P(Win32SoakLeakTest, AKnownLeakIsCaught)
 {
     constexpr long kRefreshes = 2000;
+    const KnownLeak& leak = GetParam();
     ModalAnswerer user;
     // Past the first message box: Wine keeps what it made for it.
     Soak(kFailEvery + 10);
-    std::vector<HRGN> leaked;
-    afterRead = [&leaked] { leaked.push_back(CreateRectRgn(0, 0, 10, 10)); };
-    const ProcessMeter start = ReadProcessMeter();
-    Soak(kRefreshes);
-    const ProcessMeter end = ReadProcessMeter();
+    std::vector<void*> leaked;
+    afterRead = [&leaked, &leak] { leak.leakOne(leaked); };
+    Checkpoints counts(leak.name, "refreshes");
+    counts.Take(0);
+    for (long done = 0; done < kRefreshes; done += kStepRefreshes) {
+        Soak(kStepRefreshes);
+        counts.Take(done + kStepRefreshes);
+    }
     afterRead = nullptr;
-    Print("leak case, start", 0, start);
-    Print("leak case, end", kRefreshes, end);
+    const ProcessMeter& start = counts.First();
+    const ProcessMeter& end = counts.Last();
     PrintGrowth("with a leak per refresh:", start, end);
+    counts.PrintMedians();
 
-    const std::vector<std::string> growth = GrowthBeyond(start, end, Limits{});
-    for (HRGN region : leaked)
-        DeleteObject(region);
+    const std::vector<std::string> settled = counts.SettledGrowthBeyond(kPerStep);
+    leak.freeAll(leaked);
     const ProcessMeter cleaned = ReadProcessMeter();
-    Print("leak case, regions freed", kRefreshes, cleaned);
+    Print("leak case, leaks freed", kRefreshes, cleaned);
 
     ASSERT_EQ(static_cast<long>(leaked.size()), kRefreshes);
-    const long regionGrowth = static_cast<long>(end.regions) - static_cast<long>(start.regions);
-    EXPECT_GE(regionGrowth, kRefreshes - Limits{}.gdiObjects) << "the meter missed leaked regions";
-    EXPECT_LE(regionGrowth, kRefreshes + Limits{}.gdiObjects);
-    ASSERT_FALSE(growth.empty()) << "the soak's bound let a leak of " << kRefreshes << " regions pass";
-    EXPECT_NE(growth.front().find("GDI objects grew by"), std::string::npos) << growth.front();
-    std::printf("soak: the bound reports: %s\n", Joined(growth).c_str());
-    // Freed again, they are gone from the count.
-    EXPECT_LE(static_cast<long>(cleaned.gdiObjects), static_cast<long>(start.gdiObjects) + Limits{}.gdiObjects);
+    ASSERT_EQ(std::count(leaked.begin(), leaked.end(), nullptr), 0) << "a leak could not be made";
+    if (std::string(leak.count) == "GDI objects") {
+        const long regionGrowth = static_cast<long>(end.regions) - static_cast<long>(start.regions);
+        EXPECT_GE(regionGrowth, kRefreshes - kWholeRun.gdiObjects) << "the meter missed leaked regions";
+        EXPECT_LE(regionGrowth, kRefreshes + kWholeRun.gdiObjects);
+        // Freed again, they are gone from the count.
+        EXPECT_LE(static_cast<long>(cleaned.gdiObjects), static_cast<long>(start.gdiObjects) + kWholeRun.gdiObjects);
+    } else {
+        const long long memoryGrowth =
+            static_cast<long long>(end.privateBytes) - static_cast<long long>(start.privateBytes);
+        // Some of it may reuse room the heap had free.
+        EXPECT_GE(memoryGrowth, kRefreshes * 1024LL * 3 / 4) << "the meter missed leaked memory";
+    }
+    // A region takes memory too: the bound may name more than the one count.
+    const std::string named = std::string(leak.count) + " grew by";
+    EXPECT_TRUE(std::any_of(settled.begin(), settled.end(),
+                            [&named](const std::string& line) { return line.rfind(named, 0) == 0; }))
+        << "the soak's bound let a leak of " << kRefreshes << " pass (" << leak.name << "): "
+        << Joined(settled);
+    std::printf("soak: the bound reports: %s\n", Joined(settled).c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(KnownLeaks, Win32SoakLeakTest, ::testing::ValuesIn(kKnownLeaks),
+                         [](const ::testing::TestParamInfo<KnownLeak>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "LinkAnswers.h"
+#include "core/linux/IoctlAnswerCache.h"
 
 #include <cstring>
 
@@ -15,7 +15,7 @@ bool NameOf(const MIB_IFROW& row, char (&name)[IFNAMSIZ]) {
 
 }  // namespace
 
-const LinkAnswers::Answer* LinkAnswers::Find(const MIB_IFROW& row, const LinkState& state) const {
+const IoctlAnswerCache::Answer* IoctlAnswerCache::Find(const MIB_IFROW& row, const LinkState& state) const {
     char name[IFNAMSIZ];
     if (!NameOf(row, name)) return nullptr;
     for (uint32_t i = 0; i < count_; ++i) {
@@ -28,7 +28,7 @@ const LinkAnswers::Answer* LinkAnswers::Find(const MIB_IFROW& row, const LinkSta
     return nullptr;
 }
 
-bool LinkAnswers::Keep(const MIB_IFROW& row, const LinkState& state, const Answer& answer) {
+bool IoctlAnswerCache::Keep(const MIB_IFROW& row, const LinkState& state, const Answer& answer) {
     if (count_ == entries_.size()) return false;
     Entry& entry = entries_[count_];
     if (!NameOf(row, entry.name)) return true;

@@ -9,12 +9,12 @@
 
 #include <linux/if.h>
 
-#include "IfTableSnapshot.h"
-#include "LinkMessages.h"
+#include "core/IfTableSnapshot.h"
+#include "core/linux/LinkMessages.h"
 
 namespace vantrel::rtnl {
 
-class LinkAnswers {
+class IoctlAnswerCache {
 public:
     struct Answer {
         uint32_t speed = 0;  // dwSpeed

@@ -9,7 +9,7 @@
 #include <linux/if.h>
 #include <linux/if_arp.h>
 
-#include "LinkAnswers.h"
+#include "core/linux/IoctlAnswerCache.h"
 
 namespace vantrel::rtnl {
 namespace {
@@ -31,7 +31,7 @@ LinkState UpState() {
     return state;
 }
 
-TEST(LinkAnswers, ReusedOnlyWhileTheLinkIsUnchanged) {
+TEST(IoctlAnswerCache, ReusedOnlyWhileTheLinkIsUnchanged) {
     struct Case {
         const char* change;
         std::function<void(MIB_IFROW&, LinkState&)> apply;
@@ -51,12 +51,12 @@ TEST(LinkAnswers, ReusedOnlyWhileTheLinkIsUnchanged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
-        LinkAnswers answers;
+        IoctlAnswerCache answers;
         ASSERT_TRUE(answers.Keep(Row(7, "eth0"), UpState(), {1000000000u, true}));
         MIB_IFROW row = Row(7, "eth0");
         LinkState state = UpState();
         c.apply(row, state);
-        const LinkAnswers::Answer* found = answers.Find(row, state);
+        const IoctlAnswerCache::Answer* found = answers.Find(row, state);
         ASSERT_EQ(found != nullptr, c.reused);
         if (found) {
             EXPECT_EQ(found->speed, 1000000000u);
@@ -67,8 +67,8 @@ TEST(LinkAnswers, ReusedOnlyWhileTheLinkIsUnchanged) {
 
 // Each interface has its own answer; names too long to ask about keep none,
 // and the table holds one read's rows at most.
-TEST(LinkAnswers, OneAnswerPerRowOfARead) {
-    LinkAnswers answers;
+TEST(IoctlAnswerCache, OneAnswerPerRowOfARead) {
+    IoctlAnswerCache answers;
     ASSERT_TRUE(answers.Keep(Row(1, "lo"), UpState(), {0, false}));
     ASSERT_TRUE(answers.Keep(Row(2, "eth0"), UpState(), {100000000u, false}));
     ASSERT_TRUE(answers.Keep(Row(3, std::string(IFNAMSIZ, 'n')), UpState(), {5, false}));

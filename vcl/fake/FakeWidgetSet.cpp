@@ -1,4 +1,4 @@
-#include "FakeWidgetSet.h"
+#include "vcl/fake/FakeWidgetSet.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,0 +1,112 @@
+// The kernel table source's reads and what it checks before it trusts the
+// sockets it kept: the process, the namespace and the descriptor numbers.
+#include "core/linux/KernelTableSource.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vantrel::rtnl {
+namespace {
+
+// The calling thread's network namespace; zero when /proc cannot tell, and
+// then nothing is kept.
+FileIdentity CurrentNetns() {
+    struct stat st{};
+    if (stat("/proc/thread-self/ns/net", &st) != 0) return {};
+    return {st.st_dev, st.st_ino};
+}
+
+int DumpLinksAndQdiscs(RouteSocket& route, LinkDump& links, QdiscDump& qdiscs) {
+    if (const int error = route.DumpLinks(links)) return error;
+    // Skipped when every kept row's root qdisc never holds a packet.
+    bool needQdiscs = false;
+    for (uint32_t i = 0; i < links.kept(); ++i) {
+        qdiscs.Want(links.row(i).dwIndex);
+        needQdiscs = needQdiscs || !links.state(i).queueless;
+    }
+    return needQdiscs ? route.DumpQdiscs(qdiscs) : 0;
+}
+
+}  // namespace
+
+KernelTableSource::KernelTableSource() = default;
+
+KernelTableSource& KernelTableSource::OfThisProcess() {
+    static KernelTableSource source;
+    static const bool watching =
+        pthread_atfork(nullptr, nullptr, [] { source.forkedSinceLastRead_ = true; }) == 0;
+    static_cast<void>(watching);
+    return source;
+}
+
+int KernelTableSource::Read(LinkDump& links) {
+    QdiscDump qdiscs;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int error = DumpKernelTable(links, qdiscs);
+    if (error == 0) CompleteRows(links, qdiscs);
+    if (!ioctlSocket_.moved() || socketsNamespace_ == FileIdentity{}) ioctlSocket_.Close();
+    return error;
+}
+
+KernelTableSource::Kept KernelTableSource::WhatIsKept() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return {routeSocket_.fd(), ioctlSocket_.fd(), interfacesAsked_};
+}
+
+int KernelTableSource::PrepareRouteSocket(bool& socketJustOpened) {
+    const FileIdentity netns = CurrentNetns();
+    if (forkedSinceLastRead_.exchange(false)) {
+        // Copies inherited over fork(): closing ours leaves the parent's open,
+        // and replies to either must not reach the other.
+        routeSocket_.Close();
+        ioctlSocket_.Close();
+    }
+    if (!(socketsNamespace_ == netns) || netns == FileIdentity{}) {
+        routeSocket_.Close();
+        ioctlSocket_.Close();
+        ioctlAnswers_.Clear();  // indices name other links in another namespace
+    }
+    socketsNamespace_ = netns;
+
+    socketJustOpened = false;
+    if (routeSocket_.open()) {
+        // With no descriptor left the read fails, like a read that opens its
+        // own socket; a number closed behind our back is opened anew.
+        const int probe = fcntl(routeSocket_.fd(), F_DUPFD_CLOEXEC, 0);
+        if (probe >= 0) {
+            close(probe);
+            return 0;
+        }
+        if (errno != EBADF) return errno;
+        routeSocket_.Abandon();
+    }
+    socketJustOpened = true;
+    return routeSocket_.Open(true);
+}
+
+int KernelTableSource::DumpKernelTable(LinkDump& links, QdiscDump& qdiscs) {
+    bool socketJustOpened = false;
+    if (const int error = PrepareRouteSocket(socketJustOpened)) return error;
+    int error = DumpLinksAndQdiscs(routeSocket_, links, qdiscs);
+    if (error != 0) {
+        // Leftover replies or a broken socket must not reach the next read.
+        routeSocket_.Close();
+        // A read never fails only because its socket was kept: once more on
+        // a new one.
+        if (!socketJustOpened) {
+            qdiscs = QdiscDump();
+            if ((error = routeSocket_.Open(true)) == 0) error = DumpLinksAndQdiscs(routeSocket_, links, qdiscs);
+            if (error != 0) routeSocket_.Close();
+        }
+    }
+    // A socket that could not be moved out of the low numbers, or whose
+    // namespace is unknown, is not kept.
+    if (!routeSocket_.moved() || socketsNamespace_ == FileIdentity{}) routeSocket_.Close();
+    return error;
+}
+
+}  // namespace vantrel::rtnl

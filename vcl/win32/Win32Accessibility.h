@@ -1,0 +1,20 @@
+// What assistive tools are told about a window beyond what its class
+// tells: a name set by dynamic annotation (oleacc's IAccPropServices), the
+// documented way to name a control whose proxy finds no name of its own
+// (a list box is named after a label before it, and ours have none).
+#pragma once
+
+#include <string>
+
+#include "vcl/win32/Win32Window.h"
+
+namespace win32 {
+
+// The name of `window`'s client object; false where the system keeps no
+// annotations (Wine's oleacc answers E_NOTIMPL).
+bool AnnotateName(HWND window, const std::string& name);
+// Drops the annotation before the window goes, so that a window made later
+// with the same handle does not inherit it.
+void ClearNameAnnotation(HWND window);
+
+}  // namespace win32
