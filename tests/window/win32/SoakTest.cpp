@@ -27,7 +27,7 @@
 #include "WindowProbes.h"
 #include "WindowTestSupport.h"
 #include "tests/SettledGrowth.h"
-#include "vcl/win32/Win32Window.h"
+#include "vcl/win32/Win32Widgets.h"
 
 namespace {
 

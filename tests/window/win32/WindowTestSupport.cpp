@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "vcl/Forms.h"
-#include "vcl/win32/Win32Window.h"
+#include "vcl/win32/Win32Widgets.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <objbase.h>
 
-#include "vcl/win32/Win32Window.h"
+#include "vcl/win32/Win32Widgets.h"
 
 namespace win32 {
 

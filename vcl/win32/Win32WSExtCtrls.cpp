@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "vcl/ExtCtrls.h"
-#include "vcl/win32/Win32Window.h"
+#include "vcl/win32/Win32Widgets.h"
 
 namespace win32 {
 

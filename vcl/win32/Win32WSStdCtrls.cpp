@@ -5,7 +5,7 @@
 
 #include "vcl/StdCtrls.h"
 #include "vcl/win32/Win32Accessibility.h"
-#include "vcl/win32/Win32Window.h"
+#include "vcl/win32/Win32Widgets.h"
 
 namespace win32 {
 

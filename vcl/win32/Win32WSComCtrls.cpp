@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "vcl/ComCtrls.h"
-#include "vcl/win32/Win32Window.h"
+#include "vcl/win32/Win32Widgets.h"
 
 namespace win32 {
 

@@ -1,4 +1,4 @@
-#include "vcl/win32/Win32Window.h"
+#include "vcl/win32/Win32Widgets.h"
 
 #include <stdexcept>
 
