@@ -8,12 +8,16 @@
 // - The handle of a neutral T<Class> is T<Backend>WS<Class> (TQtWSButton,
 //   TWin32WSButton), in <Backend>WS<Unit>.cpp for the neutral <Unit>.h that
 //   declares T<Class> (QtWSStdCtrls.cpp for StdCtrls.h).
-// - The templates the handles share are in <Backend>WSControls.h, defined
-//   in <Backend>WSControls.cpp.
-// - The native widgets the handles stand on live apart from the handles, in
-//   <Backend>Widgets.{h,cpp} or, when large, a file named after the widget
-//   (QtListBoxView.{h,cpp}); they call back into their control, not into a
-//   handle.
+// - What the handles share (the templates T<Backend>WSControl and
+//   T<Backend>WSWinControl, the way from a handle to its native object) is
+//   in <Backend>WSControls.{h,cpp}.
+// - The native objects the handles stand on are in <Backend>Widgets.{h,cpp}
+//   or, when large, a file named after one (QtListBoxView.{h,cpp}): on Qt
+//   the widgets, which call back into their control and know no handle
+//   class; on Win32 the window classes that each handle derives from.
+// - Tests reach the native object behind a control through
+//   <Backend>WidgetOf.h (QtWidgetOf, Win32WidgetOf).
+// - Names carry their backend instead of a namespace (Qt..., Win32...).
 // - Any other file is named after what it declares, and a .cpp after the .h
 //   it defines.
 #pragma once

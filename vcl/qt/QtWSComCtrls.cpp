@@ -1,4 +1,5 @@
-// The page control on a QTabWidget, its pages as the tab widget's pages.
+// The handles of the page control on a QTabWidget and of its pages, the
+// tab widget's pages.
 #include <QTabBar>
 #include <QTabWidget>
 

@@ -8,13 +8,9 @@
 
 #include "vcl/win32/Win32Widgets.h"
 
-namespace win32 {
-
 // The name of `window`'s client object; false where the system keeps no
 // annotations (Wine's oleacc answers E_NOTIMPL).
 bool AnnotateName(HWND window, const std::string& name);
 // Drops the annotation before the window goes, so that a window made later
 // with the same handle does not inherit it.
 void ClearNameAnnotation(HWND window);
-
-}  // namespace win32
