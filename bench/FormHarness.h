@@ -14,7 +14,7 @@
 #include "core/IfTableSnapshot.h"
 #include "ui/Unit1.h"
 #include "vcl/Forms.h"
-#include "vcl/qt/QtHandles.h"
+#include "vcl/qt/QtWidgetOf.h"
 
 // Counts paint events of one widget.
 class PaintCounter : public QObject {

@@ -2,6 +2,24 @@
 // per control, made by the Create* functions of the backend linked in
 // (vcl/qt or vcl/win32). Sizes and positions are in pixels at 96 dpi; a
 // backend on a denser screen scales them itself.
+//
+// Every backend folder is laid out the same way, so that who knows one
+// finds the same thing in the other:
+// - The handle of a neutral T<Class> is T<Backend>WS<Class> (TQtWSButton,
+//   TWin32WSButton), in <Backend>WS<Unit>.cpp for the neutral <Unit>.h that
+//   declares T<Class> (QtWSStdCtrls.cpp for StdCtrls.h).
+// - What the handles share (the templates T<Backend>WSControl and
+//   T<Backend>WSWinControl, the way from a handle to its native object) is
+//   in <Backend>WSControls.{h,cpp}.
+// - The native objects the handles stand on are in <Backend>Widgets.{h,cpp}
+//   or, when large, a file named after one (QtListBoxView.{h,cpp}): on Qt
+//   the widgets, which call back into their control and know no handle
+//   class; on Win32 the window classes that each handle derives from.
+// - Tests reach the native object behind a control through
+//   <Backend>WidgetOf.h (QtWidgetOf, Win32WidgetOf).
+// - Names carry their backend instead of a namespace (Qt..., Win32...).
+// - Any other file is named after what it declares, and a .cpp after the .h
+//   it defines.
 #pragma once
 
 #include <memory>

@@ -21,7 +21,7 @@
 #include "core/IfTableSnapshot.h"
 #include "ui/Unit1.h"
 #include "vcl/Forms.h"
-#include "vcl/qt/QtHandles.h"
+#include "vcl/qt/QtWidgetOf.h"
 
 namespace hardening {
 

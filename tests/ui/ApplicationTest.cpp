@@ -14,7 +14,7 @@
 #include "QtProbes.h"
 #include "ScriptedTables.h"
 #include "WindowTestSupport.h"
-#include "vcl/qt/QtHandles.h"
+#include "vcl/qt/QtWidgetOf.h"
 
 namespace {
 

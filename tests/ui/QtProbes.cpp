@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "vcl/qt/QtHandles.h"
+#include "vcl/qt/QtWidgetOf.h"
 
 QListView& ViewOf(const TListBox& list)
 {

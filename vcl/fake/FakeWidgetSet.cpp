@@ -16,10 +16,10 @@ FakeScreen& Screen()
 
 namespace {
 
-class FakeWinControl : public TWSWinControl {
+class TFakeWSWinControl : public TWSWinControl {
 public:
-    explicit FakeWinControl(TWinControl& control) : control_(control) {}
-    ~FakeWinControl() override { Screen().destroyed.push_back(text_); }
+    explicit TFakeWSWinControl(TWinControl& control) : control_(control) {}
+    ~TFakeWSWinControl() override { Screen().destroyed.push_back(text_); }
     void SetBounds(const TBounds& bounds) override
     {
         const bool resized = bounds.Width != bounds_.Width || bounds.Height != bounds_.Height;
@@ -40,18 +40,18 @@ public:
     std::vector<TWSControl*> tabOrder_;
 };
 
-class FakeButton : public TWSButton {
+class TFakeWSButton : public TWSButton {
 public:
     void SetBounds(const TBounds& bounds) override { bounds_ = bounds; }
     TBounds GetBounds() const override { return bounds_; }
     void SetVisible(bool) override {}
     void SetText(const std::string& text) override { text_ = text; }
-    ~FakeButton() override { Screen().destroyed.push_back(text_); }
+    ~TFakeWSButton() override { Screen().destroyed.push_back(text_); }
     TBounds bounds_;
     std::string text_;
 };
 
-class FakeCheckBox : public TWSCheckBox {
+class TFakeWSCheckBox : public TWSCheckBox {
 public:
     void SetBounds(const TBounds& bounds) override { bounds_ = bounds; }
     TBounds GetBounds() const override { return bounds_; }
@@ -63,10 +63,10 @@ public:
     bool checked_ = false;
 };
 
-class FakeListBox : public TWSListBox {
+class TFakeWSListBox : public TWSListBox {
 public:
-    explicit FakeListBox(TListBox& list) : list_(list) {}
-    ~FakeListBox() override { Screen().destroyed.push_back(list_.Name); }
+    explicit TFakeWSListBox(TListBox& list) : list_(list) {}
+    ~TFakeWSListBox() override { Screen().destroyed.push_back(list_.Name); }
     void SetBounds(const TBounds& bounds) override { bounds_ = bounds; }
     TBounds GetBounds() const override { return bounds_; }
     void SetVisible(bool) override {}
@@ -102,12 +102,12 @@ public:
     bool failNext_ = false;
 };
 
-class FakeTabSheet;
+class TFakeWSTabSheet;
 
-class FakePageControl : public TWSPageControl {
+class TFakeWSPageControl : public TWSPageControl {
 public:
-    explicit FakePageControl(TPageControl& control) : control_(control) {}
-    ~FakePageControl() override { Screen().destroyed.push_back(control_.Name); }
+    explicit TFakeWSPageControl(TPageControl& control) : control_(control) {}
+    ~TFakeWSPageControl() override { Screen().destroyed.push_back(control_.Name); }
     void SetBounds(const TBounds& bounds) override;
     TBounds GetBounds() const override { return bounds_; }
     void SetVisible(bool) override {}
@@ -119,17 +119,17 @@ public:
 
     TPageControl& control_;
     TBounds bounds_;
-    std::vector<FakeTabSheet*> sheets_;
-    FakeTabSheet* active_ = nullptr;
+    std::vector<TFakeWSTabSheet*> sheets_;
+    TFakeWSTabSheet* active_ = nullptr;
 };
 
-class FakeTabSheet : public TWSTabSheet {
+class TFakeWSTabSheet : public TWSTabSheet {
 public:
-    FakeTabSheet(TTabSheet& sheet, FakePageControl& pages) : sheet_(sheet), pages_(pages)
+    TFakeWSTabSheet(TTabSheet& sheet, TFakeWSPageControl& pages) : sheet_(sheet), pages_(pages)
     {
         pages_.sheets_.push_back(this);
     }
-    ~FakeTabSheet() override
+    ~TFakeWSTabSheet() override
     {
         Screen().destroyed.push_back(text_);
         auto& sheets = pages_.sheets_;
@@ -158,7 +158,7 @@ public:
         // Like a page control: the shown page moves on when its tab goes.
         if (!visible && pages_.active_ == this) {
             pages_.active_ = nullptr;
-            for (FakeTabSheet* sheet : pages_.sheets_) {
+            for (TFakeWSTabSheet* sheet : pages_.sheets_) {
                 if (sheet->tabVisible_) {
                     pages_.active_ = sheet;
                     break;
@@ -169,32 +169,32 @@ public:
     bool GetTabVisible() const override { return tabVisible_; }
 
     TTabSheet& sheet_;
-    FakePageControl& pages_;
+    TFakeWSPageControl& pages_;
     std::string text_;
     bool tabVisible_ = true;
 };
 
-void FakePageControl::SetBounds(const TBounds& bounds)
+void TFakeWSPageControl::SetBounds(const TBounds& bounds)
 {
     bounds_ = bounds;
-    for (FakeTabSheet* sheet : sheets_)
+    for (TFakeWSTabSheet* sheet : sheets_)
         sheet->sheet_.Resized();
 }
 
-TWSTabSheet* FakePageControl::GetActivePage() const
+TWSTabSheet* TFakeWSPageControl::GetActivePage() const
 {
     return active_;
 }
 
-void FakePageControl::SetActivePage(TWSTabSheet* page)
+void TFakeWSPageControl::SetActivePage(TWSTabSheet* page)
 {
-    active_ = static_cast<FakeTabSheet*>(page);
+    active_ = static_cast<TFakeWSTabSheet*>(page);
 }
 
-class FakeForm : public TWSForm {
+class TFakeWSForm : public TWSForm {
 public:
-    explicit FakeForm(TForm& form) : form_(form) {}
-    ~FakeForm() override { Screen().destroyed.push_back(text_); }
+    explicit TFakeWSForm(TForm& form) : form_(form) {}
+    ~TFakeWSForm() override { Screen().destroyed.push_back(text_); }
     void SetBounds(const TBounds& bounds) override { position_ = {bounds.Left, bounds.Top}; }
     TBounds GetBounds() const override
     {
@@ -230,7 +230,7 @@ public:
     std::vector<TWSControl*> tabOrder_;
 };
 
-class FakeTimer : public TWSTimer {
+class TFakeWSTimer : public TWSTimer {
 public:
     void Restart(unsigned interval, bool enabled) override
     {
@@ -241,7 +241,7 @@ public:
     bool enabled_ = false;
 };
 
-class FakeApplication : public TWSApplication {
+class TFakeWSApplication : public TWSApplication {
 public:
     void Initialize() override {}
     void SetTitle(const std::string&) override {}
@@ -269,91 +269,91 @@ bool WSDisplayAvailable(std::string&)
 
 std::unique_ptr<TWSApplication> CreateWSApplication(TApplication&, int&, char**)
 {
-    return std::make_unique<FakeApplication>();
+    return std::make_unique<TFakeWSApplication>();
 }
 
 std::unique_ptr<TWSForm> CreateWSForm(TForm& form)
 {
-    return std::make_unique<FakeForm>(form);
+    return std::make_unique<TFakeWSForm>(form);
 }
 
 std::unique_ptr<TWSButton> CreateWSButton(TButton&, TWSWinControl&)
 {
-    return std::make_unique<FakeButton>();
+    return std::make_unique<TFakeWSButton>();
 }
 
 std::unique_ptr<TWSCheckBox> CreateWSCheckBox(TCheckBox&, TWSWinControl&)
 {
-    return std::make_unique<FakeCheckBox>();
+    return std::make_unique<TFakeWSCheckBox>();
 }
 
 std::unique_ptr<TWSListBox> CreateWSListBox(TListBox& listBox, TWSWinControl&)
 {
-    return std::make_unique<FakeListBox>(listBox);
+    return std::make_unique<TFakeWSListBox>(listBox);
 }
 
 std::unique_ptr<TWSPageControl> CreateWSPageControl(TPageControl& pageControl, TWSWinControl&)
 {
-    return std::make_unique<FakePageControl>(pageControl);
+    return std::make_unique<TFakeWSPageControl>(pageControl);
 }
 
 std::unique_ptr<TWSTabSheet> CreateWSTabSheet(TTabSheet& sheet, TWSPageControl& pageControl)
 {
-    return std::make_unique<FakeTabSheet>(sheet, static_cast<FakePageControl&>(pageControl));
+    return std::make_unique<TFakeWSTabSheet>(sheet, static_cast<TFakeWSPageControl&>(pageControl));
 }
 
 std::unique_ptr<TWSTimer> CreateWSTimer(TTimer&)
 {
-    return std::make_unique<FakeTimer>();
+    return std::make_unique<TFakeWSTimer>();
 }
 
 std::vector<std::string> NativeLines(const TListBox& list)
 {
-    return static_cast<const FakeListBox*>(list.Handle())->shown_;
+    return static_cast<const TFakeWSListBox*>(list.Handle())->shown_;
 }
 
 TClientSize NativeMinClientSize(const TForm& form)
 {
-    return static_cast<const FakeForm*>(form.Handle())->minClient_;
+    return static_cast<const TFakeWSForm*>(form.Handle())->minClient_;
 }
 
 std::string NativeFontName(const TForm& form)
 {
-    return static_cast<const FakeForm*>(form.Handle())->fontName_;
+    return static_cast<const TFakeWSForm*>(form.Handle())->fontName_;
 }
 
 int NativeFontHeight(const TForm& form)
 {
-    return static_cast<const FakeForm*>(form.Handle())->fontHeight_;
+    return static_cast<const TFakeWSForm*>(form.Handle())->fontHeight_;
 }
 
 std::vector<const TWSControl*> NativeTabOrder(const TWinControl& control)
 {
     const auto* handle = control.Handle();
     std::vector<TWSControl*> order;
-    if (const auto* form = dynamic_cast<const FakeForm*>(handle))
+    if (const auto* form = dynamic_cast<const TFakeWSForm*>(handle))
         order = form->tabOrder_;
-    else if (const auto* winControl = dynamic_cast<const FakeWinControl*>(handle))
+    else if (const auto* winControl = dynamic_cast<const TFakeWSWinControl*>(handle))
         order = winControl->tabOrder_;
     return {order.begin(), order.end()};
 }
 
 std::vector<std::string> NativeAccessibleNames(const TListBox& list)
 {
-    return static_cast<const FakeListBox*>(list.Handle())->names_;
+    return static_cast<const TFakeWSListBox*>(list.Handle())->names_;
 }
 
 int NativeHandOvers(const TListBox& list)
 {
-    return static_cast<const FakeListBox*>(list.Handle())->handOvers_;
+    return static_cast<const TFakeWSListBox*>(list.Handle())->handOvers_;
 }
 
 TLineRuns NativeRewrittenRuns(const TListBox& list)
 {
-    return static_cast<const FakeListBox*>(list.Handle())->rewritten_;
+    return static_cast<const TFakeWSListBox*>(list.Handle())->rewritten_;
 }
 
 void FailNextHandOver(TListBox& list)
 {
-    static_cast<FakeListBox*>(list.Handle())->failNext_ = true;
+    static_cast<TFakeWSListBox*>(list.Handle())->failNext_ = true;
 }

@@ -2,8 +2,6 @@
 
 #include <oleacc.h>
 
-namespace win32 {
-
 namespace {
 
 // The annotation service of oleacc; null where COM or the service is
@@ -48,5 +46,3 @@ void ClearNameAnnotation(HWND window)
     services->ClearHwndProps(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &name, 1);
     services->Release();
 }
-
-}  // namespace win32

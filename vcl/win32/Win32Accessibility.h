@@ -6,9 +6,7 @@
 
 #include <string>
 
-#include "vcl/win32/Win32Window.h"
-
-namespace win32 {
+#include "vcl/win32/Win32Widgets.h"
 
 // The name of `window`'s client object; false where the system keeps no
 // annotations (Wine's oleacc answers E_NOTIMPL).
@@ -16,5 +14,3 @@ bool AnnotateName(HWND window, const std::string& name);
 // Drops the annotation before the window goes, so that a window made later
 // with the same handle does not inherit it.
 void ClearNameAnnotation(HWND window);
-
-}  // namespace win32

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "vcl/Forms.h"
-#include "vcl/qt/QtHandles.h"
+#include "vcl/qt/QtWidgetOf.h"
 
 struct ModalAnswerer::State : QObject {
     explicit State(std::function<void()> whileOpen)

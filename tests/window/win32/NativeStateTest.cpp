@@ -12,7 +12,7 @@
 #include "ScriptedTables.h"
 #include "WindowProbes.h"
 #include "WindowTestSupport.h"
-#include "vcl/win32/Win32Window.h"
+#include "vcl/win32/Win32Widgets.h"
 
 namespace {
 
@@ -395,7 +395,7 @@ TEST_F(NativeStateTest, AUserResizeMovesTheControlsAndStopsAtTheMinimumSize)
     const auto form = MakeShownForm();
     HWND window = Native(*form);
     // Native pixels of the screen for the layer's pixels at 96 dpi.
-    const UINT dpi = win32::WindowDpi(window);
+    const UINT dpi = WindowDpi(window);
     const auto px = [dpi](int logical) { return MulDiv(logical, static_cast<int>(dpi), 96); };
     RECT outer{};
     RECT client{};

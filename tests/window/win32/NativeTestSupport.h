@@ -10,16 +10,11 @@
 #include "ScriptedTables.h"
 #include "WindowProbes.h"
 #include "WindowTestSupport.h"
-#include "vcl/win32/Win32Window.h"
+#include "vcl/win32/Win32WidgetOf.h"
 
 inline HWND Native(const TControl& control)
 {
-    return win32::HandleOf(*control.Handle());
-}
-
-inline HWND Native(const TForm& form)
-{
-    return win32::HandleOf(*form.FormHandle());
+    return Win32WidgetOf(control);
 }
 
 class ShownFormTest : public ::testing::Test {

@@ -27,7 +27,7 @@
 #include "WindowProbes.h"
 #include "WindowTestSupport.h"
 #include "tests/SettledGrowth.h"
-#include "vcl/win32/Win32Window.h"
+#include "vcl/win32/Win32WidgetOf.h"
 
 namespace {
 
@@ -245,7 +245,7 @@ private:
 
 HWND FormWindow(const TForm1& form)
 {
-    return win32::HandleOf(*form.FormHandle());
+    return Win32WidgetOf(form);
 }
 
 // Every message waiting, then every paint the window and its children owe.
@@ -355,7 +355,7 @@ void ChangeDpi(const TForm1& form, UINT dpi, const SIZE& size96, bool resize)
 
 HFONT FontOfButton(const TForm1& form)
 {
-    return reinterpret_cast<HFONT>(SendMessageW(win32::HandleOf(*form.Button1->Handle()), WM_GETFONT, 0, 0));
+    return reinterpret_cast<HFONT>(SendMessageW(Win32WidgetOf(*form.Button1), WM_GETFONT, 0, 0));
 }
 
 TEST_F(Win32SoakTest, ThousandDpiChangesFreeTheFontsMadeForThem)

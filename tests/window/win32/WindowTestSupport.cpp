@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "vcl/Forms.h"
-#include "vcl/win32/Win32Window.h"
+#include "vcl/win32/Win32WidgetOf.h"
 
 namespace {
 
@@ -204,7 +204,7 @@ void Settle()
 void ShowAndSettle(TForm& form)
 {
     form.Show();
-    HWND window = win32::HandleOf(*form.FormHandle());
+    HWND window = Win32WidgetOf(form);
     if (!WaitUntil([window] { return IsWindowVisible(window) && !PaintPending(window); }, 5000))
         throw std::runtime_error("the form was never shown and painted");
     Settle();

@@ -1,4 +1,5 @@
-// The window timer on a QTimer: its ticks arrive in the message loop.
+// The handle of the window timer on a QTimer: its ticks arrive in the
+// message loop.
 #include <QTimer>
 
 #include <algorithm>
@@ -9,9 +10,9 @@
 
 namespace {
 
-class QtWSTimer : public TWSTimer {
+class TQtWSTimer : public TWSTimer {
 public:
-    explicit QtWSTimer(TTimer& owner)
+    explicit TQtWSTimer(TTimer& owner)
     {
         QObject::connect(&timer_, &QTimer::timeout, [&owner] { RunHandler([&owner] { owner.Timer(); }); });
     }
@@ -32,5 +33,5 @@ private:
 
 std::unique_ptr<TWSTimer> CreateWSTimer(TTimer& timer)
 {
-    return std::make_unique<QtWSTimer>(timer);
+    return std::make_unique<TQtWSTimer>(timer);
 }

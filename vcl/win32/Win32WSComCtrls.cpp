@@ -1,12 +1,11 @@
-// The page control on the common tab control, its pages as windows of our
-// own over the tab control's display area.
+// The handles of the page control on the common tab control and of its
+// pages, windows of our own over the tab control's display area.
 #include <algorithm>
 #include <stdexcept>
 
 #include "vcl/ComCtrls.h"
-#include "vcl/win32/Win32Window.h"
-
-namespace win32 {
+#include "vcl/win32/Win32WSControls.h"
+#include "vcl/win32/Win32Widgets.h"
 
 namespace {
 
@@ -18,11 +17,11 @@ const wchar_t* PageClass()
     return L"VantrelPage";
 }
 
-class Win32TabSheet;
+class TWin32WSTabSheet;
 
-class Win32PageControl final : public Win32Control<TWSPageControl> {
+class TWin32WSPageControl final : public TWin32WSWinControl<TWSPageControl> {
 public:
-    explicit Win32PageControl(TWSWinControl& parent)
+    explicit TWin32WSPageControl(TWSWinControl& parent)
     {
         // One row of tabs, with arrows when they do not fit. The dialog
         // manager walks on into the shown page.
@@ -33,7 +32,7 @@ public:
                "page control");
         ApplyFont(FontOf(hwnd_));
     }
-    ~Win32PageControl() override;
+    ~TWin32WSPageControl() override;
 
     void SetText(const std::string&) override {}
 
@@ -42,10 +41,6 @@ public:
         Place(bounds);
         Layout();
     }
-
-    TClientSize GetClientSize() const override { return ClientSize(); }
-
-    void SetTabOrder(const std::vector<TWSControl*>& children) override { StackWindows(children); }
 
     TWSTabSheet* GetActivePage() const override;
     void SetActivePage(TWSTabSheet* page) override;
@@ -90,33 +85,33 @@ public:
     }
 
     // For the pages.
-    void Add(Win32TabSheet& sheet);
-    void Remove(Win32TabSheet& sheet);
-    void ShowTab(Win32TabSheet& sheet, bool visible);
-    void Retitle(Win32TabSheet& sheet);
+    void Add(TWin32WSTabSheet& sheet);
+    void Remove(TWin32WSTabSheet& sheet);
+    void ShowTab(TWin32WSTabSheet& sheet, bool visible);
+    void Retitle(TWin32WSTabSheet& sheet);
 
 private:
     // The tab of `sheet`, -1 when it has none.
-    int TabOf(const Win32TabSheet* sheet) const;
-    Win32TabSheet* SheetAtTab(int tab) const;
-    void InsertTab(Win32TabSheet& sheet);
+    int TabOf(const TWin32WSTabSheet* sheet) const;
+    TWin32WSTabSheet* SheetAtTab(int tab) const;
+    void InsertTab(TWin32WSTabSheet& sheet);
     // A tab's text, set or inserted.
     LRESULT SendTabItem(UINT message, int tab, std::string text);
     // The page shown, its tab selected; the others hidden.
     void ShowActive();
     // The page that a page control shows when the shown one loses its tab
     // or goes: the next with a tab, else the one before.
-    Win32TabSheet* Successor(const Win32TabSheet& leaving) const;
+    TWin32WSTabSheet* Successor(const TWin32WSTabSheet& leaving) const;
     // Every page over the display area.
     void Layout();
 
-    std::vector<Win32TabSheet*> sheets_;  // in the order they were made
-    Win32TabSheet* active_ = nullptr;
+    std::vector<TWin32WSTabSheet*> sheets_;  // in the order they were made
+    TWin32WSTabSheet* active_ = nullptr;
 };
 
-class Win32TabSheet final : public Win32Control<TWSTabSheet, Win32Container> {
+class TWin32WSTabSheet final : public TWin32WSWinControl<TWSTabSheet, Win32Container> {
 public:
-    Win32TabSheet(TTabSheet& owner, Win32PageControl& pages) : owner_(owner), pages_(&pages)
+    TWin32WSTabSheet(TTabSheet& owner, TWin32WSPageControl& pages) : owner_(owner), pages_(&pages)
     {
         Attach(CreateWindowExW(WS_EX_CONTROLPARENT, PageClass(), L"",
                                WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0,
@@ -125,7 +120,7 @@ public:
         pages_->Add(*this);
     }
 
-    ~Win32TabSheet() override
+    ~TWin32WSTabSheet() override
     {
         if (pages_)
             pages_->Remove(*this);
@@ -142,9 +137,6 @@ public:
         if (pages_)
             pages_->Retitle(*this);
     }
-
-    TClientSize GetClientSize() const override { return ClientSize(); }
-    void SetTabOrder(const std::vector<TWSControl*>& children) override { StackWindows(children); }
 
     void SetTabVisible(bool visible) override
     {
@@ -176,32 +168,32 @@ protected:
 
 private:
     TTabSheet& owner_;
-    Win32PageControl* pages_;
+    TWin32WSPageControl* pages_;
     std::string text_;
 };
 
-Win32PageControl::~Win32PageControl()
+TWin32WSPageControl::~TWin32WSPageControl()
 {
-    for (Win32TabSheet* sheet : sheets_)
+    for (TWin32WSTabSheet* sheet : sheets_)
         sheet->Detach();
     Destroy();
 }
 
-TWSTabSheet* Win32PageControl::GetActivePage() const
+TWSTabSheet* TWin32WSPageControl::GetActivePage() const
 {
     return active_;
 }
 
-void Win32PageControl::SetActivePage(TWSTabSheet* page)
+void TWin32WSPageControl::SetActivePage(TWSTabSheet* page)
 {
-    auto* sheet = dynamic_cast<Win32TabSheet*>(page);
+    auto* sheet = dynamic_cast<TWin32WSTabSheet*>(page);
     if (page && std::find(sheets_.begin(), sheets_.end(), sheet) == sheets_.end())
         throw std::invalid_argument("the page is not a page of this page control");
     active_ = sheet;
     ShowActive();
 }
 
-void Win32PageControl::Add(Win32TabSheet& sheet)
+void TWin32WSPageControl::Add(TWin32WSTabSheet& sheet)
 {
     sheets_.push_back(&sheet);
     InsertTab(sheet);
@@ -211,7 +203,7 @@ void Win32PageControl::Add(Win32TabSheet& sheet)
     ShowActive();
 }
 
-void Win32PageControl::Remove(Win32TabSheet& sheet)
+void TWin32WSPageControl::Remove(TWin32WSTabSheet& sheet)
 {
     if (active_ == &sheet)
         active_ = Successor(sheet);
@@ -222,7 +214,7 @@ void Win32PageControl::Remove(Win32TabSheet& sheet)
     ShowActive();
 }
 
-void Win32PageControl::ShowTab(Win32TabSheet& sheet, bool visible)
+void TWin32WSPageControl::ShowTab(TWin32WSTabSheet& sheet, bool visible)
 {
     if (sheet.tabVisible_ == visible)
         return;
@@ -240,7 +232,7 @@ void Win32PageControl::ShowTab(Win32TabSheet& sheet, bool visible)
     ShowActive();
 }
 
-void Win32PageControl::Retitle(Win32TabSheet& sheet)
+void TWin32WSPageControl::Retitle(TWin32WSTabSheet& sheet)
 {
     const int tab = TabOf(&sheet);
     if (tab < 0)
@@ -248,7 +240,7 @@ void Win32PageControl::Retitle(Win32TabSheet& sheet)
     SendTabItem(TCM_SETITEMA, tab, sheet.Text());
 }
 
-LRESULT Win32PageControl::SendTabItem(UINT message, int tab, std::string text)
+LRESULT TWin32WSPageControl::SendTabItem(UINT message, int tab, std::string text)
 {
     TCITEMA item{};
     item.mask = TCIF_TEXT;
@@ -256,12 +248,12 @@ LRESULT Win32PageControl::SendTabItem(UINT message, int tab, std::string text)
     return SendMessageA(hwnd_, message, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&item));
 }
 
-int Win32PageControl::TabOf(const Win32TabSheet* sheet) const
+int TWin32WSPageControl::TabOf(const TWin32WSTabSheet* sheet) const
 {
     if (!sheet || !sheet->tabVisible_)
         return -1;
     int tab = 0;
-    for (const Win32TabSheet* each : sheets_) {
+    for (const TWin32WSTabSheet* each : sheets_) {
         if (each == sheet)
             return tab;
         if (each->tabVisible_)
@@ -270,16 +262,16 @@ int Win32PageControl::TabOf(const Win32TabSheet* sheet) const
     return -1;
 }
 
-Win32TabSheet* Win32PageControl::SheetAtTab(int tab) const
+TWin32WSTabSheet* TWin32WSPageControl::SheetAtTab(int tab) const
 {
-    for (Win32TabSheet* each : sheets_) {
+    for (TWin32WSTabSheet* each : sheets_) {
         if (each->tabVisible_ && tab-- == 0)
             return each;
     }
     return nullptr;
 }
 
-void Win32PageControl::InsertTab(Win32TabSheet& sheet)
+void TWin32WSPageControl::InsertTab(TWin32WSTabSheet& sheet)
 {
     const int tab = TabOf(&sheet);
     if (tab < 0)
@@ -289,7 +281,7 @@ void Win32PageControl::InsertTab(Win32TabSheet& sheet)
         throw std::runtime_error("cannot add the tab of page '" + text + "'");
 }
 
-void Win32PageControl::ShowActive()
+void TWin32WSPageControl::ShowActive()
 {
     const int tab = TabOf(active_);
     SendMessageW(hwnd_, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
@@ -306,7 +298,7 @@ void Win32PageControl::ShowActive()
         ShowWindow(active_->Hwnd(), SW_SHOWNA);
     HWND focus = GetFocus();
     bool focusHidden = false;
-    for (Win32TabSheet* each : sheets_) {
+    for (TWin32WSTabSheet* each : sheets_) {
         // By style: inside a hidden form nothing counts as visible.
         if (each == active_ || !(GetWindowLongW(each->Hwnd(), GWL_STYLE) & WS_VISIBLE))
             continue;
@@ -320,7 +312,7 @@ void Win32PageControl::ShowActive()
     }
 }
 
-Win32TabSheet* Win32PageControl::Successor(const Win32TabSheet& leaving) const
+TWin32WSTabSheet* TWin32WSPageControl::Successor(const TWin32WSTabSheet& leaving) const
 {
     const auto at = std::find(sheets_.begin(), sheets_.end(), &leaving);
     for (auto next = at == sheets_.end() ? at : at + 1; next != sheets_.end(); ++next) {
@@ -335,7 +327,7 @@ Win32TabSheet* Win32PageControl::Successor(const Win32TabSheet& leaving) const
     return nullptr;
 }
 
-void Win32PageControl::Layout()
+void TWin32WSPageControl::Layout()
 {
     RECT area{};
     GetClientRect(hwnd_, &area);
@@ -344,23 +336,21 @@ void Win32PageControl::Layout()
         area.right = area.left;
     if (area.bottom < area.top)
         area.bottom = area.top;
-    for (Win32TabSheet* sheet : sheets_)
+    for (TWin32WSTabSheet* sheet : sheets_)
         sheet->Cover(area);
 }
 
 }  // namespace
 
-}  // namespace win32
-
 std::unique_ptr<TWSPageControl> CreateWSPageControl(TPageControl&, TWSWinControl& parent)
 {
-    return std::make_unique<win32::Win32PageControl>(parent);
+    return std::make_unique<TWin32WSPageControl>(parent);
 }
 
 std::unique_ptr<TWSTabSheet> CreateWSTabSheet(TTabSheet& sheet, TWSPageControl& pageControl)
 {
-    auto* pages = dynamic_cast<win32::Win32PageControl*>(&pageControl);
+    auto* pages = dynamic_cast<TWin32WSPageControl*>(&pageControl);
     if (!pages)
         throw std::logic_error("a page needs a page control of the same widget set");
-    return std::make_unique<win32::Win32TabSheet>(sheet, *pages);
+    return std::make_unique<TWin32WSTabSheet>(sheet, *pages);
 }

@@ -1,13 +1,9 @@
-// Buttons, the check box and the list box on Qt.
-#include "vcl/qt/QtStdCtrls.h"
+#include "vcl/qt/QtListBoxView.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QCheckBox>
-#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -16,104 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "vcl/StdCtrls.h"
 #include "vcl/qt/QtListBoxLines.h"
-#include "vcl/qt/QtWidgetSet.h"
 
 namespace {
 
 constexpr int kDefaultItemHeight = 13;
-
-// A user's click reaches the control, after Qt has toggled a check box.
-template <class Base, class Owner>
-class QtClickWidget : public QtOwnedWidget<Base, Owner> {
-public:
-    QtClickWidget(Owner& owner, QWidget* parent) : QtOwnedWidget<Base, Owner>(owner, parent)
-    {
-        QObject::connect(this, &QAbstractButton::clicked, this, [this] {
-            if (this->owner_)
-                RunHandler([this] { this->owner_->Clicked(); });
-        });
-    }
-};
-
-// Return and keypad Enter press a push button that has the focus, as Space
-// does. Qt presses only a dialog's buttons so (their autoDefault), which
-// would also draw the focused button as the default one.
-class QtButtonWidget : public QtClickWidget<QPushButton, TButton> {
-public:
-    using QtClickWidget::QtClickWidget;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (enter && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            click();
-            return;
-        }
-        QPushButton::keyPressEvent(event);
-    }
-};
-
-using QtCheckBoxWidget = QtClickWidget<QCheckBox, TCheckBox>;
-
-// A push button or a check box: a widget with a caption.
-template <class Interface, class Widget, class Owner>
-class QtButtonHandle : public QtControlHandle<Interface, Widget> {
-public:
-    QtButtonHandle(Owner& owner, QWidget& parent)
-        : QtControlHandle<Interface, Widget>(new Widget(owner, &parent))
-    {
-    }
-    void SetText(const std::string& text) override
-    {
-        if (this->widget_)
-            this->widget_->setText(ToQt(text));
-    }
-};
-
-using QtWSButton = QtButtonHandle<TWSButton, QtButtonWidget, TButton>;
-
-class QtWSCheckBox : public QtButtonHandle<TWSCheckBox, QtCheckBoxWidget, TCheckBox> {
-public:
-    using QtButtonHandle::QtButtonHandle;
-    bool GetChecked() const override { return widget_ && widget_->isChecked(); }
-    // Qt's setChecked is no click: it does not run the handler.
-    void SetChecked(bool checked) override
-    {
-        if (widget_)
-            widget_->setChecked(checked);
-    }
-};
-
-class QtListBoxWidget : public QtOwnedWidget<QtListBoxView, TListBox> {
-public:
-    using QtOwnedWidget::QtOwnedWidget;
-};
-
-class QtWSListBox : public QtControlHandle<TWSListBox, QtListBoxWidget> {
-public:
-    QtWSListBox(TListBox& listBox, QWidget& parent)
-        : QtControlHandle(new QtListBoxWidget(listBox, &parent))
-    {
-    }
-    void SetItemHeight(int height) override
-    {
-        if (widget_)
-            widget_->SetItemHeight(height);
-    }
-    void SetAccessibleName(const std::string& name) override
-    {
-        if (widget_)
-            widget_->setAccessibleName(ToQt(name));
-    }
-    void ShowLines(const std::vector<std::string>& lines, size_t count, const TLineRuns& rewritten) override
-    {
-        if (widget_)
-            widget_->ShowLines(lines, count, rewritten);
-    }
-};
 
 }  // namespace
 
@@ -265,19 +168,4 @@ void QtListBoxView::paintEvent(QPaintEvent* event)
         QPaintEvent part(QRect(0, top.top(), width, bottom.bottom() - top.top() + 1));
         QListView::paintEvent(&part);
     }
-}
-
-std::unique_ptr<TWSButton> CreateWSButton(TButton& button, TWSWinControl& parent)
-{
-    return std::make_unique<QtWSButton>(button, ParentWidget(parent));
-}
-
-std::unique_ptr<TWSCheckBox> CreateWSCheckBox(TCheckBox& checkBox, TWSWinControl& parent)
-{
-    return std::make_unique<QtWSCheckBox>(checkBox, ParentWidget(parent));
-}
-
-std::unique_ptr<TWSListBox> CreateWSListBox(TListBox& listBox, TWSWinControl& parent)
-{
-    return std::make_unique<QtWSListBox>(listBox, ParentWidget(parent));
 }

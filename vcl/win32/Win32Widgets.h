@@ -20,8 +20,6 @@
 #include "vcl/Forms.h"
 #include "vcl/WidgetSet.h"
 
-namespace win32 {
-
 // The window's DPI: per window where the system knows it (Windows 10 1607
 // and later), else the screen's.
 UINT WindowDpi(HWND window);
@@ -106,19 +104,6 @@ protected:
     virtual bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 };
 
-// A control of the class library on a native window.
-template <class Interface, class Window = Win32Window>
-class Win32Control : public Interface, public Window {
-public:
-    void SetBounds(const TBounds& bounds) override { this->Place(bounds); }
-    TBounds GetBounds() const override { return this->Placed(); }
-    void SetVisible(bool visible) override
-    {
-        ShowWindow(this->hwnd_, visible ? SW_SHOWNA : SW_HIDE);
-    }
-    void SetText(const std::string& text) override { SetWindowTextA(this->hwnd_, text.c_str()); }
-};
-
 // How a control is moved or sized: it paints itself again where it lands.
 // The controls of a layout move one after another, and a sibling placed
 // before may already cover where a control was; the pixels copied from
@@ -129,14 +114,8 @@ constexpr UINT kMoveChild = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS;
 // Registers a window class of ours once; throws when the system refuses.
 void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, bool withIcon);
 
-// Stacks the controls in this order, which the keyboard follows.
-void StackWindows(const std::vector<TWSControl*>& controls);
-
 // The form's font of the window's top-level form; null before it is set.
 HFONT FontOf(HWND window);
-
-// The native window of a control made by this backend.
-HWND HandleOf(const TWSControl& control);
 
 template <class Callback>
 void Guarded(Callback&& callback) noexcept
@@ -147,5 +126,3 @@ void Guarded(Callback&& callback) noexcept
         KeepPending(std::current_exception());
     }
 }
-
-}  // namespace win32

@@ -1,11 +1,10 @@
-#include <stdexcept>
+#include "vcl/qt/QtWSControls.h"
 
-#include "vcl/qt/QtHandles.h"
-#include "vcl/qt/QtWidgetSet.h"
+#include <stdexcept>
 
 QWidget* WidgetOf(const TWSControl* handle)
 {
-    const auto* qt = dynamic_cast<const QtHandle*>(handle);
+    const auto* qt = dynamic_cast<const TQtWSHandle*>(handle);
     return qt ? qt->NativeWidget() : nullptr;
 }
 
@@ -15,9 +14,4 @@ QWidget& ParentWidget(TWSWinControl& parent)
     if (!widget)
         throw std::logic_error("a control's parent has no Qt widget");
     return *widget;
-}
-
-QWidget* QtWidgetOf(const TControl& control)
-{
-    return WidgetOf(control.Handle());
 }

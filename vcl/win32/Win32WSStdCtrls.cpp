@@ -1,13 +1,12 @@
-// Buttons, the check box and the list box on the system's BUTTON and
-// LISTBOX controls.
+// The handles of buttons, the check box and the list box on the system's
+// BUTTON and LISTBOX controls.
 #include <algorithm>
 #include <stdexcept>
 
 #include "vcl/StdCtrls.h"
 #include "vcl/win32/Win32Accessibility.h"
-#include "vcl/win32/Win32Window.h"
-
-namespace win32 {
+#include "vcl/win32/Win32WSControls.h"
+#include "vcl/win32/Win32Widgets.h"
 
 namespace {
 
@@ -21,15 +20,15 @@ HWND MakeChild(const wchar_t* windowClass, DWORD style, DWORD exStyle, TWSWinCon
 // A BUTTON control: a push button or a check box, whose click the system
 // reports to the parent, after toggling a check box.
 template <class Interface>
-class Win32ButtonControl : public Win32Control<Interface> {
+class TWin32WSButtonControl : public TWin32WSControl<Interface> {
 public:
-    Win32ButtonControl(TButtonControl& owner, TWSWinControl& parent, DWORD style, const char* what)
+    TWin32WSButtonControl(TButtonControl& owner, TWSWinControl& parent, DWORD style, const char* what)
         : owner_(owner)
     {
         this->Attach(MakeChild(WC_BUTTONW, WS_TABSTOP | style, 0, parent), what);
         this->ApplyFont(FontOf(this->hwnd_));
     }
-    ~Win32ButtonControl() override { this->Destroy(); }
+    ~TWin32WSButtonControl() override { this->Destroy(); }
 
     void Command(WORD code) override
     {
@@ -41,18 +40,18 @@ private:
     TButtonControl& owner_;
 };
 
-class Win32Button final : public Win32ButtonControl<TWSButton> {
+class TWin32WSButton final : public TWin32WSButtonControl<TWSButton> {
 public:
-    Win32Button(TButton& owner, TWSWinControl& parent)
-        : Win32ButtonControl(owner, parent, BS_PUSHBUTTON, "button")
+    TWin32WSButton(TButton& owner, TWSWinControl& parent)
+        : TWin32WSButtonControl(owner, parent, BS_PUSHBUTTON, "button")
     {
     }
 };
 
-class Win32CheckBox final : public Win32ButtonControl<TWSCheckBox> {
+class TWin32WSCheckBox final : public TWin32WSButtonControl<TWSCheckBox> {
 public:
-    Win32CheckBox(TCheckBox& owner, TWSWinControl& parent)
-        : Win32ButtonControl(owner, parent, BS_AUTOCHECKBOX, "check box")
+    TWin32WSCheckBox(TCheckBox& owner, TWSWinControl& parent)
+        : TWin32WSButtonControl(owner, parent, BS_AUTOCHECKBOX, "check box")
     {
     }
 
@@ -66,16 +65,16 @@ public:
     }
 };
 
-class Win32ListBox final : public Win32Control<TWSListBox> {
+class TWin32WSListBox final : public TWin32WSControl<TWSListBox> {
 public:
-    explicit Win32ListBox(TWSWinControl& parent)
+    explicit TWin32WSListBox(TWSWinControl& parent)
     {
         Attach(MakeChild(WC_LISTBOXW, WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
                          WS_EX_CLIENTEDGE, parent),
                "list box");
         ApplyFont(FontOf(hwnd_));
     }
-    ~Win32ListBox() override
+    ~TWin32WSListBox() override
     {
         if (annotated_)
             ClearNameAnnotation(hwnd_);
@@ -89,7 +88,7 @@ public:
     // text; readers that name a control by it (and Wine's proxy) read it.
     void SetAccessibleName(const std::string& name) override
     {
-        Win32Control::SetText(name);
+        TWin32WSControl::SetText(name);
         annotated_ = AnnotateName(hwnd_, name) || annotated_;
     }
 
@@ -145,7 +144,7 @@ bool SameRect(const RECT& a, const RECT& b)
 // Rewritten rows are replaced in place, rows are added or removed at the
 // tail only. The list draws nothing meanwhile and then repaints the rows
 // that changed, once, at the scroll position it had.
-void Win32ListBox::ShowLines(const std::vector<std::string>& lines, size_t count, const TLineRuns& rewritten)
+void TWin32WSListBox::ShowLines(const std::vector<std::string>& lines, size_t count, const TLineRuns& rewritten)
 {
     count = std::min(count, lines.size());
     const LRESULT held = SendMessageW(hwnd_, LB_GETCOUNT, 0, 0);
@@ -197,7 +196,7 @@ void Win32ListBox::ShowLines(const std::vector<std::string>& lines, size_t count
         throw std::runtime_error("the list box cannot hold " + std::to_string(count) + " lines");
 }
 
-void Win32ListBox::Repaint(const TLineRuns& changedRuns,
+void TWin32WSListBox::Repaint(const TLineRuns& changedRuns,
                            size_t tailFrom, bool tailChanged, int topBefore,
                            const RECT& clientBefore, HRGN pending)
 {
@@ -236,19 +235,17 @@ void Win32ListBox::Repaint(const TLineRuns& changedRuns,
 
 }  // namespace
 
-}  // namespace win32
-
 std::unique_ptr<TWSButton> CreateWSButton(TButton& button, TWSWinControl& parent)
 {
-    return std::make_unique<win32::Win32Button>(button, parent);
+    return std::make_unique<TWin32WSButton>(button, parent);
 }
 
 std::unique_ptr<TWSCheckBox> CreateWSCheckBox(TCheckBox& checkBox, TWSWinControl& parent)
 {
-    return std::make_unique<win32::Win32CheckBox>(checkBox, parent);
+    return std::make_unique<TWin32WSCheckBox>(checkBox, parent);
 }
 
 std::unique_ptr<TWSListBox> CreateWSListBox(TListBox&, TWSWinControl& parent)
 {
-    return std::make_unique<win32::Win32ListBox>(parent);
+    return std::make_unique<TWin32WSListBox>(parent);
 }

@@ -1,14 +1,13 @@
-// The form as a top-level window of our own class, and the application:
-// message loop, message box, the display check.
+// The handles of the form, a top-level window of our own class, and of the
+// application: message loop, message box, the display check.
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
 
 #include <objbase.h>
 
-#include "vcl/win32/Win32Window.h"
-
-namespace win32 {
+#include "vcl/win32/Win32WSControls.h"
+#include "vcl/win32/Win32Widgets.h"
 
 namespace {
 
@@ -32,9 +31,9 @@ bool SameSize(SIZE a, SIZE b)
     return a.cx == b.cx && a.cy == b.cy;
 }
 
-class Win32Form final : public Win32Control<TWSForm, Win32Container> {
+class TWin32WSForm final : public TWin32WSWinControl<TWSForm, Win32Container> {
 public:
-    explicit Win32Form(TForm& owner) : owner_(owner)
+    explicit TWin32WSForm(TForm& owner) : owner_(owner)
     {
         Attach(CreateWindowExW(kFormExStyle, FormClass(), L"", kFormStyle, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
@@ -42,7 +41,7 @@ public:
                "form");
     }
 
-    ~Win32Form() override
+    ~TWin32WSForm() override
     {
         if (hwnd_ && hwnd_ == runningMainForm)
             PostQuitMessage(0);
@@ -67,11 +66,6 @@ public:
         if (clientSet_ && SameSize(now, clientPhysical_))
             return clientLogical_;
         return ClientSize();
-    }
-
-    void SetTabOrder(const std::vector<TWSControl*>& children) override
-    {
-        StackWindows(children);
     }
 
     void SetClientSize(TClientSize size) override
@@ -266,7 +260,7 @@ private:
 
 bool IsOurForm(HWND window)
 {
-    return window && dynamic_cast<Win32Form*>(Win32Window::FromHandle(window)) != nullptr;
+    return window && dynamic_cast<TWin32WSForm*>(Win32Window::FromHandle(window)) != nullptr;
 }
 
 // Ctrl+Tab and the like, which the dialog manager leaves to the control
@@ -343,9 +337,9 @@ void Dispatch(MSG& message)
 
 using SetAwarenessFunction = BOOL(WINAPI*)(HANDLE);
 
-class Win32Application final : public TWSApplication {
+class TWin32WSApplication final : public TWSApplication {
 public:
-    Win32Application()
+    TWin32WSApplication()
     {
         // The manifest asks for it; test programs without one ask here.
         HMODULE user32 = GetModuleHandleW(L"user32.dll");
@@ -359,7 +353,7 @@ public:
         comInitialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     }
 
-    ~Win32Application() override
+    ~TWin32WSApplication() override
     {
         if (comInitialized_)
             CoUninitialize();
@@ -425,14 +419,6 @@ private:
 
 }  // namespace
 
-HFONT FontOf(HWND window)
-{
-    auto* form = dynamic_cast<Win32Container*>(Win32Window::FromHandle(GetAncestor(window, GA_ROOT)));
-    return form ? form->Font() : nullptr;
-}
-
-}  // namespace win32
-
 bool WSDisplayAvailable(std::string& reason)
 {
     // A service's window station shows nothing to anybody.
@@ -446,7 +432,7 @@ bool WSDisplayAvailable(std::string& reason)
     // Wine without an X display still hands out a screen DC; only making a
     // window tells.
     HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                 win32::Instance(), nullptr);
+                                 Instance(), nullptr);
     if (!probe) {
         const DWORD error = GetLastError();
         reason = "cannot open a window on this desktop (no display?)";
@@ -460,10 +446,10 @@ bool WSDisplayAvailable(std::string& reason)
 
 std::unique_ptr<TWSApplication> CreateWSApplication(TApplication&, int&, char**)
 {
-    return std::make_unique<win32::Win32Application>();
+    return std::make_unique<TWin32WSApplication>();
 }
 
 std::unique_ptr<TWSForm> CreateWSForm(TForm& form)
 {
-    return std::make_unique<win32::Win32Form>(form);
+    return std::make_unique<TWin32WSForm>(form);
 }

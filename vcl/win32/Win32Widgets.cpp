@@ -1,8 +1,6 @@
-#include "vcl/win32/Win32Window.h"
+#include "vcl/win32/Win32Widgets.h"
 
 #include <stdexcept>
-
-namespace win32 {
 
 namespace {
 
@@ -261,24 +259,8 @@ bool Win32Container::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     }
 }
 
-void StackWindows(const std::vector<TWSControl*>& children)
+HFONT FontOf(HWND window)
 {
-    // The dialog manager moves the focus through the children top to
-    // bottom in z-order.
-    HWND above = HWND_TOP;
-    for (const TWSControl* child : children) {
-        HWND window = child ? HandleOf(*child) : nullptr;
-        if (!window)
-            continue;
-        SetWindowPos(window, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        above = window;
-    }
+    auto* form = dynamic_cast<Win32Container*>(Win32Window::FromHandle(GetAncestor(window, GA_ROOT)));
+    return form ? form->Font() : nullptr;
 }
-
-HWND HandleOf(const TWSControl& control)
-{
-    const auto* window = dynamic_cast<const Win32Window*>(&control);
-    return window ? window->Hwnd() : nullptr;
-}
-
-}  // namespace win32

@@ -1,11 +1,10 @@
-// The window timer: SetTimer on a message-only window of its own, so a tick
-// finds its timer through the window and needs no table of timers.
+// The handle of the window timer: SetTimer on a message-only window of its
+// own, so a tick finds its timer through the window and needs no table of
+// timers.
 #include <stdexcept>
 
 #include "vcl/ExtCtrls.h"
-#include "vcl/win32/Win32Window.h"
-
-namespace win32 {
+#include "vcl/win32/Win32Widgets.h"
 
 namespace {
 
@@ -20,15 +19,15 @@ const wchar_t* TimerClass()
     return L"VantrelTimer";
 }
 
-class Win32Timer final : public TWSTimer, public Win32Window {
+class TWin32WSTimer final : public TWSTimer, public Win32Window {
 public:
-    explicit Win32Timer(TTimer& owner) : owner_(owner)
+    explicit TWin32WSTimer(TTimer& owner) : owner_(owner)
     {
         Attach(CreateWindowExW(0, TimerClass(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                Instance(), nullptr),
                "timer");
     }
-    ~Win32Timer() override { Destroy(); }
+    ~TWin32WSTimer() override { Destroy(); }
 
     void Restart(unsigned interval, bool enabled) override
     {
@@ -50,7 +49,7 @@ private:
 LRESULT CALLBACK TimerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_TIMER && wParam == kTimerId) {
-        if (auto* timer = dynamic_cast<Win32Timer*>(Win32Window::FromHandle(window))) {
+        if (auto* timer = dynamic_cast<TWin32WSTimer*>(Win32Window::FromHandle(window))) {
             timer->Tick();
             return 0;
         }
@@ -60,9 +59,7 @@ LRESULT CALLBACK TimerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-}  // namespace win32
-
 std::unique_ptr<TWSTimer> CreateWSTimer(TTimer& timer)
 {
-    return std::make_unique<win32::Win32Timer>(timer);
+    return std::make_unique<TWin32WSTimer>(timer);
 }

@@ -1,6 +1,5 @@
-// The page control on a QTabWidget, its pages as the tab widget's pages.
-#include <QResizeEvent>
-#include <QStackedWidget>
+// The handles of the page control on a QTabWidget and of its pages, the
+// tab widget's pages.
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -10,79 +9,25 @@
 #include <vector>
 
 #include "vcl/ComCtrls.h"
-#include "vcl/qt/QtWidgetSet.h"
+#include "vcl/qt/QtWSControls.h"
+#include "vcl/qt/QtWidgets.h"
 
 namespace {
 
-class QtPageControlWidget : public QtOwnedWidget<QTabWidget, TPageControl> {
-public:
-    QtPageControlWidget(TPageControl& owner, QWidget* parent) : QtOwnedWidget(owner, parent)
-    {
-        // One row of tabs with arrows when they do not fit, as a page
-        // control that is not multi-line shows them.
-        setUsesScrollButtons(true);
-        setElideMode(Qt::ElideNone);
-    }
-
-    QTabBar* TabRow() const { return tabBar(); }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QTabWidget::resizeEvent(event);
-        if (owner_)
-            RunHandler([this] { owner_->Resized(); });
-    }
-};
-
-class QtTabSheetWidget;
-class QtWSTabSheet;
-
-class QtWSTabSheetBase : public QtWinControlHandle<TWSTabSheet, QtTabSheetWidget> {
-public:
-    using QtWinControlHandle::QtWinControlHandle;
-};
-
-// A page. Hidden pages get their size and resize events only when they are
-// shown; the class library arranges their children from the page area's
-// size meanwhile.
-class QtTabSheetWidget : public QtOwnedWidget<QWidget, TTabSheet> {
-public:
-    QtTabSheetWidget(TTabSheet& owner, QtWSTabSheet& handle)
-        : QtOwnedWidget(owner, nullptr), handle_(&handle)
-    {
-    }
-    void Detach()
-    {
-        QtOwnedWidget::Detach();
-        handle_ = nullptr;
-    }
-    QtWSTabSheet* Handle() const { return handle_; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        if (owner_)
-            RunHandler([this] { owner_->Resized(); });
-    }
-
-private:
-    QtWSTabSheet* handle_;
-};
+class TQtWSTabSheet;
 
 // The tab widget holds only the pages that have a tab, so that the arrow
 // keys, Ctrl+Tab, the wheel and screen readers know of those alone. A page
 // without a tab that the program shows is put in with its tab hidden, and
 // taken out again once another page is shown.
-class QtWSPageControl : public QtWinControlHandle<TWSPageControl, QtPageControlWidget> {
+class TQtWSPageControl : public TQtWSWinControl<TWSPageControl, QtPageControlWidget> {
 public:
-    QtWSPageControl(TPageControl& pageControl, QWidget& parent)
-        : QtWinControlHandle(new QtPageControlWidget(pageControl, &parent))
+    TQtWSPageControl(TPageControl& pageControl, QWidget& parent)
+        : TQtWSWinControl(new QtPageControlWidget(pageControl, &parent))
     {
         shown_ = QObject::connect(widget_, &QTabWidget::currentChanged, widget_, [this] { DropTablessPage(); });
     }
-    ~QtWSPageControl() override;
+    ~TQtWSPageControl() override;
 
     TWSTabSheet* GetActivePage() const override;
     void SetActivePage(TWSTabSheet* page) override;
@@ -91,38 +36,38 @@ public:
 
     // For the pages.
     QTabWidget* Pages() const { return widget_.data(); }
-    void Add(QtWSTabSheet& sheet);
-    void Remove(QtWSTabSheet& sheet);
-    void ShowTab(QtWSTabSheet& sheet, bool visible);
-    void Retitle(QtWSTabSheet& sheet);
+    void Add(TQtWSTabSheet& sheet);
+    void Remove(TQtWSTabSheet& sheet);
+    void ShowTab(TQtWSTabSheet& sheet, bool visible);
+    void Retitle(TQtWSTabSheet& sheet);
     // Tab goes from the tab row into the page shown: every page's tab stops
     // follow the tab row in the focus chain. Qt orders tab stops only, so a
     // page's own are placed, not the page.
     void ChainPages();
 
 private:
-    int TabOf(const QtWSTabSheet& sheet) const;
+    int TabOf(const TQtWSTabSheet& sheet) const;
     // Where the page's tab goes: after the tabs of the pages before it.
-    int TabPlace(const QtWSTabSheet& sheet) const;
-    void InsertTab(QtWSTabSheet& sheet);
-    void TakeOut(QtWSTabSheet& sheet);
+    int TabPlace(const TQtWSTabSheet& sheet) const;
+    void InsertTab(TQtWSTabSheet& sheet);
+    void TakeOut(TQtWSTabSheet& sheet);
     // The page without a tab leaves once another page is shown.
     void DropTablessPage();
 
-    std::vector<QtWSTabSheet*> sheets_;  // in the order they were made
-    QtWSTabSheet* tabless_ = nullptr;    // shown without a tab
-    QMetaObject::Connection shown_;       // to the tab widget's page changes
+    std::vector<TQtWSTabSheet*> sheets_;  // in the order they were made
+    TQtWSTabSheet* tabless_ = nullptr;    // shown without a tab
+    QMetaObject::Connection shown_;        // to the tab widget's page changes
 };
 
-class QtWSTabSheet : public QtWSTabSheetBase {
+class TQtWSTabSheet : public TQtWSWinControl<TWSTabSheet, QtTabSheetWidget> {
 public:
-    QtWSTabSheet(TTabSheet& sheet, QtWSPageControl& pageControl)
-        : QtWSTabSheetBase(nullptr), pageControl_(&pageControl)
+    TQtWSTabSheet(TTabSheet& sheet, TQtWSPageControl& pageControl)
+        : TQtWSWinControl(nullptr), pageControl_(&pageControl)
     {
         widget_ = new QtTabSheetWidget(sheet, *this);
         pageControl.Add(*this);
     }
-    ~QtWSTabSheet() override
+    ~TQtWSTabSheet() override
     {
         if (pageControl_)
             pageControl_->Remove(*this);
@@ -135,7 +80,7 @@ public:
     {
         const QWidget* area = PageArea();
         if (!area)
-            return QtWSTabSheetBase::GetBounds();
+            return TQtWSWinControl::GetBounds();
         const QRect rect = area->geometry();
         return {rect.x(), rect.y(), rect.width(), rect.height()};
     }
@@ -143,7 +88,7 @@ public:
     {
         const QWidget* area = PageArea();
         if (!area)
-            return QtWSTabSheetBase::GetClientSize();
+            return TQtWSWinControl::GetClientSize();
         return {area->width(), area->height()};
     }
     // The tab widget shows the current page and hides the others.
@@ -156,7 +101,7 @@ public:
     }
     void SetTabOrder(const std::vector<TWSControl*>& children) override
     {
-        QtWSTabSheetBase::SetTabOrder(children);
+        TQtWSWinControl::SetTabOrder(children);
         if (pageControl_)
             pageControl_->ChainPages();
     }
@@ -179,30 +124,30 @@ private:
     // a tab stays in it, hidden.
     const QWidget* PageArea() const { return widget_ ? widget_->parentWidget() : nullptr; }
 
-    QtWSPageControl* pageControl_;
+    TQtWSPageControl* pageControl_;
     QString text_;
 };
 
-QtWSPageControl::~QtWSPageControl()
+TQtWSPageControl::~TQtWSPageControl()
 {
     // The tab widget goes after this handle, changing pages as it goes.
     QObject::disconnect(shown_);
-    for (QtWSTabSheet* sheet : sheets_)
+    for (TQtWSTabSheet* sheet : sheets_)
         sheet->Detach();
 }
 
-TWSTabSheet* QtWSPageControl::GetActivePage() const
+TWSTabSheet* TQtWSPageControl::GetActivePage() const
 {
     auto* page = widget_ ? dynamic_cast<QtTabSheetWidget*>(widget_->currentWidget()) : nullptr;
     return page ? page->Handle() : nullptr;
 }
 
-void QtWSPageControl::SetActivePage(TWSTabSheet* page)
+void TQtWSPageControl::SetActivePage(TWSTabSheet* page)
 {
-    auto* sheet = dynamic_cast<QtWSTabSheet*>(page);
+    auto* sheet = dynamic_cast<TQtWSTabSheet*>(page);
     if (!widget_ || !sheet || !sheet->Widget())
         return;
-    QtWSTabSheet* leaving = std::exchange(tabless_, nullptr);
+    TQtWSTabSheet* leaving = std::exchange(tabless_, nullptr);
     if (!sheet->tabVisible_) {
         InsertTab(*sheet);
         widget_->setTabVisible(TabOf(*sheet), false);
@@ -213,14 +158,14 @@ void QtWSPageControl::SetActivePage(TWSTabSheet* page)
         TakeOut(*leaving);
 }
 
-void QtWSPageControl::Add(QtWSTabSheet& sheet)
+void TQtWSPageControl::Add(TQtWSTabSheet& sheet)
 {
     sheets_.push_back(&sheet);
     InsertTab(sheet);
     ChainPages();
 }
 
-void QtWSPageControl::Remove(QtWSTabSheet& sheet)
+void TQtWSPageControl::Remove(TQtWSTabSheet& sheet)
 {
     if (tabless_ == &sheet)
         tabless_ = nullptr;
@@ -228,7 +173,7 @@ void QtWSPageControl::Remove(QtWSTabSheet& sheet)
     TakeOut(sheet);
 }
 
-void QtWSPageControl::ShowTab(QtWSTabSheet& sheet, bool visible)
+void TQtWSPageControl::ShowTab(TQtWSTabSheet& sheet, bool visible)
 {
     if (sheet.tabVisible_ == visible)
         return;
@@ -246,18 +191,18 @@ void QtWSPageControl::ShowTab(QtWSTabSheet& sheet, bool visible)
     }
 }
 
-void QtWSPageControl::Retitle(QtWSTabSheet& sheet)
+void TQtWSPageControl::Retitle(TQtWSTabSheet& sheet)
 {
     if (const int tab = TabOf(sheet); tab >= 0)
         widget_->setTabText(tab, sheet.Text());
 }
 
-void QtWSPageControl::ChainPages()
+void TQtWSPageControl::ChainPages()
 {
     if (!widget_)
         return;
     QWidget* previous = widget_->TabRow();
-    for (const QtWSTabSheet* sheet : sheets_) {
+    for (const TQtWSTabSheet* sheet : sheets_) {
         QWidget* page = sheet->Widget();
         if (!page)
             continue;
@@ -278,15 +223,15 @@ void QtWSPageControl::ChainPages()
     }
 }
 
-int QtWSPageControl::TabOf(const QtWSTabSheet& sheet) const
+int TQtWSPageControl::TabOf(const TQtWSTabSheet& sheet) const
 {
     return widget_ && sheet.Widget() ? widget_->indexOf(sheet.Widget()) : -1;
 }
 
-int QtWSPageControl::TabPlace(const QtWSTabSheet& sheet) const
+int TQtWSPageControl::TabPlace(const TQtWSTabSheet& sheet) const
 {
     int place = 0;
-    for (const QtWSTabSheet* each : sheets_) {
+    for (const TQtWSTabSheet* each : sheets_) {
         if (each == &sheet)
             break;
         place += TabOf(*each) >= 0;
@@ -294,20 +239,20 @@ int QtWSPageControl::TabPlace(const QtWSTabSheet& sheet) const
     return place;
 }
 
-void QtWSPageControl::InsertTab(QtWSTabSheet& sheet)
+void TQtWSPageControl::InsertTab(TQtWSTabSheet& sheet)
 {
     if (widget_ && sheet.Widget() && TabOf(sheet) < 0)
         widget_->insertTab(TabPlace(sheet), sheet.Widget(), sheet.Text());
 }
 
-void QtWSPageControl::DropTablessPage()
+void TQtWSPageControl::DropTablessPage()
 {
     if (!tabless_ || !widget_ || widget_->currentWidget() == tabless_->Widget())
         return;
     TakeOut(*std::exchange(tabless_, nullptr));
 }
 
-void QtWSPageControl::TakeOut(QtWSTabSheet& sheet)
+void TQtWSPageControl::TakeOut(TQtWSTabSheet& sheet)
 {
     if (const int tab = TabOf(sheet); tab >= 0)
         widget_->removeTab(tab);
@@ -317,13 +262,13 @@ void QtWSPageControl::TakeOut(QtWSTabSheet& sheet)
 
 std::unique_ptr<TWSPageControl> CreateWSPageControl(TPageControl& pageControl, TWSWinControl& parent)
 {
-    return std::make_unique<QtWSPageControl>(pageControl, ParentWidget(parent));
+    return std::make_unique<TQtWSPageControl>(pageControl, ParentWidget(parent));
 }
 
 std::unique_ptr<TWSTabSheet> CreateWSTabSheet(TTabSheet& sheet, TWSPageControl& pageControl)
 {
-    auto* pages = dynamic_cast<QtWSPageControl*>(&pageControl);
+    auto* pages = dynamic_cast<TQtWSPageControl*>(&pageControl);
     if (!pages || !pages->Pages())
         throw std::logic_error("a page's page control has no Qt widget");
-    return std::make_unique<QtWSTabSheet>(sheet, *pages);
+    return std::make_unique<TQtWSTabSheet>(sheet, *pages);
 }

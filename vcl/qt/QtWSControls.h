@@ -1,5 +1,6 @@
-// The Qt widget set's handles: each holds the widget of one control and
-// reports what the user and Qt did to the control it stands for.
+// The Qt widget set's glue: a TQtWS<Class> for each control, the handle
+// the class library holds, which carries out the contract of
+// vcl/WidgetSet.h on the control's widget (vcl/qt/QtWidgets.h).
 #pragma once
 
 #include <QPointer>
@@ -9,13 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "vcl/Forms.h"
 #include "vcl/WidgetSet.h"
 
 // What every handle of this widget set has: its widget.
-class QtHandle {
+class TQtWSHandle {
 public:
-    virtual ~QtHandle() = default;
+    virtual ~TQtWSHandle() = default;
     // Null once Qt has deleted the widget with its parent.
     virtual QWidget* NativeWidget() const = 0;
 };
@@ -29,32 +29,21 @@ inline QString ToQt(const std::string& text)
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A widget that calls back into its control until the handle lets go of it.
-template <class Base, class Owner>
-class QtOwnedWidget : public Base {
-public:
-    QtOwnedWidget(Owner& owner, QWidget* parent) : Base(parent), owner_(&owner) {}
-    void Detach() { owner_ = nullptr; }
-
-protected:
-    Owner* owner_;
-};
-
 // The common part of every handle. Deleting the handle deletes its widget,
 // unless Qt already did with the widget's parent.
 template <class Interface, class Native>
-class QtControlHandle : public Interface, public QtHandle {
+class TQtWSControl : public Interface, public TQtWSHandle {
 public:
-    explicit QtControlHandle(Native* widget) : widget_(widget) {}
-    ~QtControlHandle() override
+    explicit TQtWSControl(Native* widget) : widget_(widget) {}
+    ~TQtWSControl() override
     {
         if (widget_) {
             widget_->Detach();
             delete widget_.data();
         }
     }
-    QtControlHandle(const QtControlHandle&) = delete;
-    QtControlHandle& operator=(const QtControlHandle&) = delete;
+    TQtWSControl(const TQtWSControl&) = delete;
+    TQtWSControl& operator=(const TQtWSControl&) = delete;
 
     QWidget* NativeWidget() const override { return widget_.data(); }
 
@@ -81,10 +70,11 @@ protected:
     QPointer<Native> widget_;
 };
 
+// The common part of the handles of controls that hold others.
 template <class Interface, class Native>
-class QtWinControlHandle : public QtControlHandle<Interface, Native> {
+class TQtWSWinControl : public TQtWSControl<Interface, Native> {
 public:
-    using QtControlHandle<Interface, Native>::QtControlHandle;
+    using TQtWSControl<Interface, Native>::TQtWSControl;
 
     TClientSize GetClientSize() const override
     {
@@ -105,19 +95,6 @@ public:
             previous = widget;
         }
     }
-};
-
-// The widget a form's handle is made on: a top-level window.
-class QtFormWindow : public QtOwnedWidget<QWidget, TForm> {
-public:
-    explicit QtFormWindow(TForm& owner) : QtOwnedWidget(owner, nullptr) {}
-
-    // Set while this form's closing is to end Run.
-    bool endsRun = false;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 };
 
 // The parent widget that children of a container handle are made in.

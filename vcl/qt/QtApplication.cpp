@@ -1,0 +1,91 @@
+#include "vcl/qt/QtApplication.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "vcl/Forms.h"
+#include "vcl/qt/QtProgramIcon.h"
+#include "vcl/qt/QtWidgets.h"
+
+namespace {
+
+// While the display is being opened, Qt reports a display it cannot reach
+// as a fatal message and aborts. Say plainly what happened and exit instead.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+        return;
+    }
+    std::fprintf(stderr,
+                 "Cannot open a display (DISPLAY=\"%s\", WAYLAND_DISPLAY=\"%s\"), so no "
+                 "window can be shown.\n",
+                 qgetenv("DISPLAY").constData(), qgetenv("WAYLAND_DISPLAY").constData());
+    // Qt's own message lists the platform plugins it found.
+    const QString found = message.section(QStringLiteral("Available platform plugins are:"), 1);
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !found.isEmpty() &&
+        !found.contains(QStringLiteral("wayland")))
+        std::fprintf(stderr, "Qt's Wayland platform plugin is not installed (Debian: qt6-wayland).\n");
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// A form is a top-level window. Qt describes a plain QWidget as a client
+// area (AT-SPI "filler"), so a screen reader would not announce the window
+// as a frame with its title. Asked only while an assistive tool listens.
+QAccessibleInterface* FormAccessible(const QString&, QObject* object)
+{
+    auto* window = dynamic_cast<QtFormWidget*>(object);
+    return window ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
+}
+
+int& BeforeOpeningDisplay(int& argc)
+{
+    qInstallMessageHandler(StartupMessageHandler);
+    return argc;
+}
+
+}  // namespace
+
+QtApplication::QtApplication(int& argc, char** argv) : QApplication(BeforeOpeningDisplay(argc), argv)
+{
+    qInstallMessageHandler(nullptr);
+    // Painting borrows threads from the global pool, and a new thread
+    // needs a file descriptor for its event dispatcher (Qt aborts
+    // without one). Kept instead of ending after 30 idle seconds, they
+    // are still there when the process has run out of descriptors and
+    // the failure message is shown.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
+    // Only closing the main form ends Run: a message box or a test's
+    // window being the last one open must not.
+    setQuitOnLastWindowClosed(false);
+    InitProgramIconResource();
+    QAccessible::installFactory(FormAccessible);
+}
+
+bool QtApplication::notify(QObject* receiver, QEvent* event)
+{
+    // Forms without an icon of their own take the application's, as in
+    // the class library. It is handed over once the first window has
+    // been drawn: set before, Qt converts every size of it twice while
+    // making the window, which delayed its first map by some 3.5 ms.
+    if (event->type() == QEvent::Expose && !iconGiven_) {
+        iconGiven_ = true;
+        QTimer::singleShot(0, this, [] { setWindowIcon(ProgramIcon()); });
+    }
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        if (::Application)
+            ::Application->HandleException();
+        else
+            std::fprintf(stderr, "An exception escaped an event handler.\n");
+    }
+    return false;
+}

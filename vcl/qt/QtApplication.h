@@ -1,0 +1,18 @@
+// Qt's application, with the last stop for exceptions: one that escapes an
+// event handler is reported and goes no further. Qt Widgets is built
+// without exception support, so unwinding through its frames would skip
+// their cleanup.
+#pragma once
+
+#include <QApplication>
+
+class QtApplication : public QApplication {
+public:
+    // Opens the display; when there is none, says so and exits.
+    QtApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    bool iconGiven_ = false;
+};

@@ -1,0 +1,11 @@
+// The program's icon: pictures of the usual sizes, drawn from its SVG at
+// build time and kept as bare pixels in this library's resources.
+#pragma once
+
+#include <QIcon>
+
+// Makes the pictures known to Qt; before the first ProgramIcon.
+void InitProgramIconResource();
+
+// The icon, each size read from the resources when it is asked for.
+QIcon ProgramIcon();

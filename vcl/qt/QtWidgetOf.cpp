@@ -1,0 +1,8 @@
+#include "vcl/qt/QtWidgetOf.h"
+
+#include "vcl/qt/QtWSControls.h"
+
+QWidget* QtWidgetOf(const TControl& control)
+{
+    return WidgetOf(control.Handle());
+}

@@ -1,0 +1,21 @@
+#include "vcl/win32/Win32WSControls.h"
+
+void StackWindows(const std::vector<TWSControl*>& children)
+{
+    // The dialog manager moves the focus through the children top to
+    // bottom in z-order.
+    HWND above = HWND_TOP;
+    for (const TWSControl* child : children) {
+        HWND window = child ? HandleOf(*child) : nullptr;
+        if (!window)
+            continue;
+        SetWindowPos(window, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        above = window;
+    }
+}
+
+HWND HandleOf(const TWSControl& control)
+{
+    const auto* window = dynamic_cast<const Win32Window*>(&control);
+    return window ? window->Hwnd() : nullptr;
+}

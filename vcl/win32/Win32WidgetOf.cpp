@@ -1,0 +1,9 @@
+#include "vcl/win32/Win32WidgetOf.h"
+
+#include "vcl/win32/Win32WSControls.h"
+
+HWND Win32WidgetOf(const TControl& control)
+{
+    const TWSControl* handle = control.Handle();
+    return handle ? HandleOf(*handle) : nullptr;
+}
