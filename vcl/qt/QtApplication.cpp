@@ -45,9 +45,23 @@ QAccessibleInterface* FormAccessible(const QString&, QObject* object)
     return window ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
 }
 
+// Painting must not need a new thread: a thread needs a file descriptor for
+// its event dispatcher, Qt aborts without one, and the process that has run
+// out of descriptors still paints its window and the failure message. Qt 6.4
+// paints with threads of the global pool, which are kept instead of ending
+// after 30 idle seconds (below). Qt 6.8 paints with a pool of its own that
+// no public call reaches, whose threads end alike; it is switched off, so its
+// work is done on the painting thread. Set before the first paint, when Qt
+// reads it.
+void PaintWithoutNewThreads()
+{
+    qputenv("QT_NO_GUI_THREADPOOL", "1");
+}
+
 int& BeforeOpeningDisplay(int& argc)
 {
     qInstallMessageHandler(StartupMessageHandler);
+    PaintWithoutNewThreads();
     return argc;
 }
 
@@ -56,11 +70,7 @@ int& BeforeOpeningDisplay(int& argc)
 QtApplication::QtApplication(int& argc, char** argv) : QApplication(BeforeOpeningDisplay(argc), argv)
 {
     qInstallMessageHandler(nullptr);
-    // Painting borrows threads from the global pool, and a new thread
-    // needs a file descriptor for its event dispatcher (Qt aborts
-    // without one). Kept instead of ending after 30 idle seconds, they
-    // are still there when the process has run out of descriptors and
-    // the failure message is shown.
+    // Qt 6.4's painting threads (see PaintWithoutNewThreads).
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
     // Only closing the main form ends Run: a message box or a test's
     // window being the last one open must not.
