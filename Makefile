@@ -78,14 +78,18 @@ test-package: package
 	cmake --build $(WIN_BUILD_DIR) -j $(JOBS) --target window_probe
 	ctest --test-dir $(PKG_BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# Both run even when one fails; each reports a skip (77) without root. The
-# .deb is the one `make package` left in dist/, made on this machine.
+# The .deb is the one `make package` left in dist/, made on this machine; its
+# test runs beside the other, which waits mostly on apt at first, and its
+# output follows. Each reports a skip (77) without root.
 test-debian13:
 	@deb=$$(ls $(DIST_DIR)/vantrel_*.deb 2>/dev/null | head -n 1); \
 	[ -n "$$deb" ] || { echo "test-debian13: no .deb in $(DIST_DIR) (make package)" >&2; exit 1; }; \
+	mkdir -p $(DEBIAN13_BUILD_DIR); \
+	bash tests/package/deb_clean_root_test.sh "$$deb" trixie >$(DEBIAN13_BUILD_DIR)/deb.log 2>&1 & deb_test=$$!; \
 	status=0; \
-	bash tests/debian/fresh_machine_test.sh trixie $(DEBIAN13_BUILD_DIR) || [ $$? -eq 77 ] || status=1; \
-	bash tests/package/deb_clean_root_test.sh "$$deb" trixie || [ $$? -eq 77 ] || status=1; \
+	bash tests/debian/fresh_machine_test.sh trixie $(DEBIAN13_BUILD_DIR)/fresh || [ $$? -eq 77 ] || status=1; \
+	wait $$deb_test || [ $$? -eq 77 ] || status=1; \
+	echo "== the .deb on a clean Debian 13 root:"; cat $(DEBIAN13_BUILD_DIR)/deb.log; \
 	exit $$status
 
 # Every target runs even when one finds a crash.

@@ -70,24 +70,29 @@ installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
 }
 
-# The major version of the clang that is installed or, before it is, of the
-# one apt would install: "1:19.0-63" is 19.
-clang_major() {
-    local version
-    version=$(dpkg-query -W -f='${Version}' clang 2>/dev/null) && installed clang ||
-        { apt_update >&2; version=$(apt-cache policy clang | awk '$1 == "Candidate:" { print $2 }'); }
-    version=${version#*:}
-    version=${version%%[.~+-]*}
-    [[ "$version" =~ ^[0-9]+$ ]] || return 1
-    echo "$version"
-}
-
 release=$(. /etc/os-release && echo "${PRETTY_NAME:-$ID $VERSION_ID}")
 
+# Sets clang_major to the major version of the clang that is installed or,
+# before it is, of the one apt would install: "1:19.0-63" is 19.
+find_clang_major() {
+    local version
+    if installed clang; then
+        version=$(dpkg-query -W -f='${Version}' clang)
+    else
+        apt_update
+        version=$(apt-cache policy clang | awk '$1 == "Candidate:" { print $2 }')
+    fi
+    version=${version#*:}
+    version=${version%%[.~+-]*}
+    [[ "$version" =~ ^[0-9]+$ ]] || { echo "install-deps: $release has no package clang" >&2; exit 1; }
+    clang_major=$version
+}
+
+clang_major=
 for i in "${!wanted[@]}"; do
     if [[ "${wanted[$i]}" == *CLANG_MAJOR* ]]; then
-        major=$(clang_major) || { echo "install-deps: $release has no package 'clang'" >&2; exit 1; }
-        wanted[$i]=${wanted[$i]//CLANG_MAJOR/$major}
+        [ -n "${clang_major:-}" ] || find_clang_major
+        wanted[$i]=${wanted[$i]//CLANG_MAJOR/$clang_major}
     fi
 done
 

@@ -59,11 +59,12 @@ trap 'rm -rf --one-file-system "$root_dir"' EXIT
 
 # One step in the root; its time is printed after it.
 in_root() {
-    local what=$1 command=$2 started=$SECONDS
+    local what=$1 command=$2 started=$SECONDS status=0
     echo "== $what: $command"
     unshare --mount --pid --fork --kill-child --propagation private \
-        "$here/fresh_machine_test.sh" --in-namespace "$root" "$command" || return 1
-    echo "== $what: $((SECONDS - started)) s"
+        "$here/fresh_machine_test.sh" --in-namespace "$root" "$command" || status=$?
+    echo "== $what: $((SECONDS - started)) s, exit code $status"
+    return "$status"
 }
 
 machine_apt_sources "$suite" || fail "no sources for a Debian root"
