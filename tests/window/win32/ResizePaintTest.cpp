@@ -136,8 +136,18 @@ TEST(ResizePaintTest, TheControlsOnTheRightAreDrawnAfterTheWindowGrowsIsMaximise
         GetWindowRect(Native(*form->Button2), &was);
         resize.apply(window);
         Settle();
-        // What the screen shows lags behind the paints a little under Wine.
-        WaitUntil([] { return false; }, 200);
+        // What the screen shows lags behind the paints under Wine, and Wine 10
+        // carries out a maximise a while later: wait for the controls to look
+        // as before. A control left blank stays blank, however long we wait.
+        WaitUntil(
+            [&] {
+                for (size_t i = 0; i < controls.size(); ++i) {
+                    if (Compare(before[i], ScreenPixelsOf(controls[i].second)) != "same")
+                        return false;
+                }
+                return true;
+            },
+            3000);
         RECT now{};
         GetWindowRect(Native(*form->Button2), &now);
         EXPECT_NE(now.left, was.left) << resize.name << ": Close did not move, the test shows nothing";
