@@ -5,20 +5,22 @@ notices a stale copy.
 
     guide_render_test.py scripts/render-guide.py docs/GUIDE.md
 """
-import importlib.util
+import importlib.machinery
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 import xml.etree.ElementTree as ET
 
 RENDERER, GUIDE = sys.argv[1], sys.argv[2]
-spec = importlib.util.spec_from_file_location("render_guide", RENDERER)
-guide = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(guide)
+# The renderer's file name has a hyphen, so it is loaded by path.
+guide = types.ModuleType("render_guide")
+guide.__file__ = RENDERER
+importlib.machinery.SourceFileLoader("render_guide", RENDERER).exec_module(guide)
 
 with open(GUIDE, encoding="utf-8") as f:
     SOURCE = f.read()
