@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "PrivateNetns.h"
+#include "tests/support/linux/PrivateNetns.h"
 
 constexpr int kBenchVethCount = 8;
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "ScriptedTable.h"
+#include "tests/support/BusyTable.h"
 #include "core/IfRateRecord.h"
 #include "core/ReportText.h"
 
@@ -16,7 +16,7 @@ namespace {
 template <class LinesOf>
 void SampleEachRow(benchmark::State& state, LinesOf linesOf)
 {
-    ScriptedTable table;
+    BusyTable table;
     TIfRateRecords records{};
     for (auto _ : state) {
         table.Advance();
@@ -39,7 +39,7 @@ BENCHMARK(BM_UpdateRate8);
 
 void BM_InterfaceFieldLines8(benchmark::State& state)
 {
-    ScriptedTable table;
+    BusyTable table;
     for (auto _ : state) {
         table.Advance();
         for (uint32_t r = 0; r < table.count(); ++r) {
@@ -66,7 +66,7 @@ BENCHMARK(BM_AllPageLines8);
 
 void BM_SummaryLines(benchmark::State& state)
 {
-    ScriptedTable table;
+    BusyTable table;
     TIfRateRecords records{};
     TIfRateRecord total{};
     for (auto _ : state) {
@@ -86,7 +86,7 @@ BENCHMARK(BM_SummaryLines);
 // lines, 8 x 6 "All" lines and the 5 summary lines, with the rate updates.
 void BM_CoreRefresh8(benchmark::State& state)
 {
-    ScriptedTable table;
+    BusyTable table;
     TIfRateRecords records{};
     TIfRateRecord total{};
     size_t lineCount = 0;

@@ -8,7 +8,7 @@
 
 #include "BenchNetns.h"
 #include "FormHarness.h"
-#include "ScriptedTable.h"
+#include "tests/support/BusyTable.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void FlushPaint(benchmark::State& state, bool timed)
 
 void RunScripted(benchmark::State& state, bool moving, bool paint)
 {
-    ScriptedTable table;
+    BusyTable table;
     FormHarness harness([&table](bool) { return table.Snapshot(); });
     // Two refreshes first: the first sample of a position differs from all
     // later ones (its figure is the whole counter).

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "FormHarness.h"
-#include "PrivateNetns.h"
-#include "ScriptedTable.h"
+#include "tests/support/linux/PrivateNetns.h"
+#include "tests/support/BusyTable.h"
 
 int main(int argc, char** argv)
 {
@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     const std::string mode = argc > 1 ? argv[1] : "scripted";
     const int refreshes = argc > 2 ? std::atoi(argv[2]) : 200;
 
-    ScriptedTable table;
+    BusyTable table;
     std::unique_ptr<PrivateNetns> netns;
     std::unique_ptr<PrivateNetns::Inside> inside;
     IfTableFetcher fetcher = [&table](bool) { return table.Snapshot(); };

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "PrivateNetns.h"
+#include "tests/support/linux/PrivateNetns.h"
 
 int main(int argc, char** argv)
 {

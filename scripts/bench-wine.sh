@@ -5,7 +5,7 @@
 # interfaces and refreshes every second as it would on a desktop. Each
 # minute (and at the end) the program's counts are read from inside it by
 # process_meter.exe (private bytes, working set, GDI objects, USER objects,
-# windows; see tests/windows/ProcessMeter.h for how under Wine), and its
+# windows; see tests/support/windows/ProcessMeter.h for how under Wine), and its
 # resident memory and CPU time from Linux's side. Prints a table and writes
 # it to $BENCH_RESULTS/wine/summary.txt.
 #
@@ -25,11 +25,11 @@ BENCH_WINE_READ_SECONDS=${BENCH_WINE_READ_SECONDS:-60}
 BENCH_TRAFFIC_MS=${BENCH_TRAFFIC_MS:-250}
 RESULTS=${BENCH_RESULTS:-$BUILD_DIR/bench-results/$(date +%Y%m%d-%H%M%S)}/wine
 TITLE='Vantrel -- brought to you by Osgrim'
-. tests/windows/wine-prefix.sh
+. tests/support/windows/wine-prefix.sh
 
 PROGRAM=$WIN_BUILD_DIR/app/vantrel.exe
-METER=$WIN_BUILD_DIR/tests/windows/process_meter.exe
-LINES_PROBE=$WIN_BUILD_DIR/tests/window/win32/window_probe.exe
+METER=$WIN_BUILD_DIR/tests/support/windows/process_meter.exe
+LINES_PROBE=$WIN_BUILD_DIR/tests/support/windows/window_probe.exe
 TRAFFIC=$BUILD_DIR/bench/traffic_gen
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -71,7 +71,7 @@ ip netns exec "$ns" "$TRAFFIC" "$BENCH_TRAFFIC_MS" "${veths[@]}" >/dev/null 2>&1
 traffic_pid=$!
 
 # --- the X server and the prefix ------------------------------------------
-. tests/xvfb.sh
+. tests/support/xvfb.sh
 start_xvfb "$work" 1280x1024x24
 export WINEPREFIX=$prefix WINEDEBUG=-all
 # Made inside the namespace, so that its wineserver starts there: one

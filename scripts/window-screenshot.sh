@@ -20,7 +20,7 @@ if [ -z "${VANTREL_SCREENSHOT_NETNS:-}" ]; then
     VANTREL_SCREENSHOT_NETNS=1 exec unshare "${as_root[@]}" --net "$0" "$out" "$program"
 fi
 
-. "$here/../tests/xvfb.sh"
+. "$here/../tests/support/xvfb.sh"
 require_tools "test" Xvfb xdotool ip python3
 make_work_dir
 

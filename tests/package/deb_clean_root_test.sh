@@ -13,7 +13,7 @@
 # Needs root (mmdebstrap, chroot); without it reports a skip (exit 77).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../xvfb.sh"
+. "$here/../support/xvfb.sh"
 . "$here/../debian/apt-sources.sh"
 
 fail() {

@@ -14,14 +14,14 @@
 #   msi_wine_test.sh vantrel-X.Y.Z-x64.msi make-msi.sh window_probe.exe
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../xvfb.sh"
+. "$here/../support/xvfb.sh"
 
 usage="usage: msi_wine_test.sh vantrel-X.Y.Z-x64.msi make-msi.sh window_probe.exe"
 msi=${1:?$usage}
 make_msi=${2:?$usage}
 probe=${3:?$usage}
 title=$vantrel_title
-. "$here/../windows/wine-prefix.sh"
+. "$here/../support/windows/wine-prefix.sh"
 require_tools "windows test package" Xvfb xdotool "$WINE" "$WINESERVER" wixl
 
 version=$(basename "$msi" | sed -n 's/^vantrel-\([0-9]*\.[0-9]*\)\.\([0-9]*\)-x64\.msi$/\1 \2/p')

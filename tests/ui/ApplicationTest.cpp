@@ -1,95 +1,93 @@
-// The application on Qt: a user's clicks and keys reach the handlers, and an
-// exception from any event handler, not only the form's, is reported.
+// The application object: an exception leaving a handler is reported and
+// the program goes on; closing the main form ends the message loop with
+// exit code 0.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QTest>
-
 #include <functional>
-#include <memory>
-#include <new>
-#include <string>
+#include <stdexcept>
 
-#include "QtProbes.h"
 #include "ScriptedTables.h"
+#include "WindowProbes.h"
 #include "WindowTestSupport.h"
-#include "vcl/qt/QtWidgetOf.h"
 
 namespace {
 
-// A control is pressed by a mouse click, or by a key while it has the
-// focus: Space on any of them, Return and keypad Enter on the push buttons.
-TEST(ApplicationTest, ClicksAndKeysOnAControlRunItsHandler)
+constexpr char kTitle[] = "Vantrel -- brought to you by Osgrim";
+
+// Reads fine, except for the one read it is told to fail with an exception.
+class FailingOnce {
+public:
+    IfTableFetcher Fetcher()
+    {
+        return [this](bool) {
+            ++reads;
+            if (reads == failingRead)
+                throw std::runtime_error("out of memory while reading the table");
+            return Table({{2, "eth0", 1000 * reads, 500}});
+        };
+    }
+    uint32_t reads = 0;
+    uint32_t failingRead = 0;
+};
+
+TEST(ApplicationTest, AnExceptionLeavingAHandlerIsReportedAndTheWindowGoesOn)
 {
     const struct {
-        const char* what;
-        std::function<TControl*(const TForm1&)> control;
-        size_t reads;        // after the constructor's one
-        bool sorted;         // the flag of the last read
-        bool shown;          // the form after the press
-        bool pushButton;
+        const char* trigger;
+        std::function<void(TForm1&)> act;
     } cases[] = {
-        {"Update", [](const TForm1& f) -> TControl* { return f.Button1; }, 2, false, true, true},
-        {"Sort By Index", [](const TForm1& f) -> TControl* { return f.CheckBox1; }, 2, true, true, false},
-        {"Reset MAX", [](const TForm1& f) -> TControl* { return f.Button3; }, 1, false, true, true},
-        {"Close", [](const TForm1& f) -> TControl* { return f.Button2; }, 1, false, false, true},
+        {"Update clicked", [](TForm1& form) { form.Button1->Click(); }},
+        {"Sort By Index clicked", [](TForm1& form) { form.CheckBox1->Click(); }},
+        {"timer tick",
+         [](TForm1& form) {
+             form.Timer1->Interval = 1;
+             form.Timer1->Enabled = true;
+             WaitUntil([] { return false; }, 50);
+             form.Timer1->Enabled = false;
+         }},
     };
-    const struct {
-        const char* what;
-        bool byKey;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        bool pushButtonsOnly;
-    } inputs[] = {
-        {"mouse click", false, Qt::Key_unknown, Qt::NoModifier, false},
-        {"Space", true, Qt::Key_Space, Qt::NoModifier, false},
-        {"Return", true, Qt::Key_Return, Qt::NoModifier, true},
-        {"keypad Enter", true, Qt::Key_Enter, Qt::KeypadModifier, true},
-    };
-    for (const auto& input : inputs) {
-        for (const auto& c : cases) {
-            if (input.pushButtonsOnly && !c.pushButton)
-                continue;
-            SCOPED_TRACE(std::string(input.what) + " on " + c.what);
-            ScriptedTables tables{Table({{2, "eth0", 1000, 500}})};
-            TForm1 form(tables.Fetcher());
-            form.Timer1->Enabled = false;
-            ShowAndSettle(form);
-            QWidget* widget = QtWidgetOf(*c.control(form));
-            if (input.byKey) {
-                QApplication::setActiveWindow(QtWidgetOf(form));
-                ASSERT_TRUE(QTest::qWaitForWindowActive(QtWidgetOf(form)));
-                widget->setFocus(Qt::TabFocusReason);
-                ASSERT_EQ(QApplication::focusWidget(), widget);
-                QTest::keyClick(widget, input.key, input.modifiers);
-            } else {
-                QTest::mouseClick(widget, Qt::LeftButton);
-            }
-            Settle();
-            EXPECT_EQ(tables.Reads(), c.reads);
-            EXPECT_EQ(tables.SortFlags().back(), c.sorted);
-            EXPECT_EQ(static_cast<bool>(form.CheckBox1->Checked), c.sorted);
-            EXPECT_EQ(form.Showing(), c.shown);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        FailingOnce source;
+        TForm1 form(source.Fetcher());
+        form.Timer1->Enabled = false;
+        ShowAndSettle(form);
+        source.failingRead = source.reads + 1;
+        {
+            ModalAnswerer answerer;
+            c.act(form);
+            ASSERT_EQ(answerer.seen().size(), 1u);
+            EXPECT_EQ(answerer.seen()[0].caption, kTitle);
+            EXPECT_EQ(answerer.seen()[0].text, "out of memory while reading the table");
         }
+        const uint32_t readsBefore = source.reads;
+        form.Button1->Click();
+        EXPECT_EQ(source.reads, readsBefore + 1);
+        EXPECT_EQ(PageLines(form, 9)[0], "Descr = eth0");
     }
 }
 
-// An object whose event handler fails.
-class FailingReceiver : public QObject {
-protected:
-    bool event(QEvent*) override { throw std::bad_alloc(); }
-};
-
-TEST(ApplicationTest, AnExceptionFromAnyEventHandlerIsReported)
+TEST(ApplicationTest, ClosingTheMainFormEndsRunWithExitCodeZero)
 {
-    FailingReceiver receiver;
-    ModalAnswerer answerer;
-    QEvent event(QEvent::User);
-    EXPECT_FALSE(QCoreApplication::sendEvent(&receiver, &event));
-    ASSERT_EQ(answerer.seen().size(), 1u);
-    EXPECT_EQ(answerer.seen()[0].text, std::bad_alloc().what());
-    EXPECT_EQ(answerer.seen()[0].caption, "Vantrel -- brought to you by Osgrim");
+    ScriptedTables tables{Table({{2, "eth0", 1000, 500}})};
+    TForm1* Form1 = nullptr;
+    Application->CreateForm(Form1, tables.Fetcher());
+    ASSERT_NE(Form1, nullptr);
+    ASSERT_EQ(Application->MainForm(), Form1);
+    // "Close" clicked once the loop runs.
+    TTimer closer(nullptr);
+    closer.Interval = 100;
+    bool shownWhenClosed = false;
+    closer.OnTimer = [&] {
+        closer.Enabled = false;
+        shownWhenClosed = Form1->Showing();
+        Form1->Button2->Click();
+    };
+    EXPECT_EQ(Application->Run(), 0);
+    EXPECT_TRUE(shownWhenClosed);
+    EXPECT_FALSE(Form1->Showing());
+    // The application keeps the form; its ticks must not outlive `tables`.
+    Form1->Timer1->Enabled = false;
 }
 
 }  // namespace

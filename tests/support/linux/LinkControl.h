@@ -1,0 +1,30 @@
+// Adds and deletes interfaces of the current network namespace over
+// rtnetlink, fast enough to churn the table while it is read.
+#pragma once
+
+#include <string>
+
+struct mnl_socket;
+
+class LinkControl {
+public:
+    LinkControl();
+    ~LinkControl();
+    LinkControl(const LinkControl&) = delete;
+    LinkControl& operator=(const LinkControl&) = delete;
+
+    bool ok() const { return socket_ != nullptr; }
+
+    // Each returns 0 or the kernel's errno.
+    int AddVethPair(const std::string& name, const std::string& peer);
+    int AddBridge(const std::string& name);
+    int Delete(const std::string& name);
+    int SetUp(const std::string& name);
+
+private:
+    int Request(void* message);
+
+    mnl_socket* socket_ = nullptr;
+    unsigned portid_ = 0;
+    unsigned seq_ = 0;
+};

@@ -1,0 +1,61 @@
+// Network namespaces of a test's or a benchmark's own, where interfaces may
+// be added and deleted and traffic sent without touching the machine's.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Moves the calling thread into a new, empty network namespace. Empty on
+// success, otherwise why it could not (the test is then skipped with that
+// reason). Call before any thread starts: later threads inherit it.
+std::string EnterPrivateNetns();
+
+// Sends one burst of broadcast frames of a local-experiment ethertype out of
+// each interface through an AF_PACKET socket; sizes vary with `burst`.
+void SendBurst(int packetFd, const std::vector<int>& indexes, unsigned burst);
+
+// A namespace holding veth interfaces, so the kernel's table can be read
+// with a known number of rows and traffic sent without reaching any other
+// machine.
+class PrivateNetns {
+public:
+    // Makes the namespace with `vethCount` veth interfaces (pairs of two),
+    // all up, and leaves the calling thread in its own namespace. Needs root;
+    // returns null and sets *error otherwise.
+    static std::unique_ptr<PrivateNetns> Create(int vethCount, std::string* error);
+    ~PrivateNetns();
+
+    PrivateNetns(const PrivateNetns&) = delete;
+    PrivateNetns& operator=(const PrivateNetns&) = delete;
+
+    // Moves the calling thread into the namespace for its lifetime; sockets
+    // opened meanwhile belong to it.
+    class Inside {
+    public:
+        explicit Inside(const PrivateNetns& netns);
+        ~Inside();
+        Inside(const Inside&) = delete;
+        Inside& operator=(const Inside&) = delete;
+
+    private:
+        const PrivateNetns& netns_;
+    };
+
+    // One burst of broadcast frames out of every veth: each pair's counters
+    // move on both ends. The socket belongs to the namespace, so any thread
+    // may call it.
+    void SendTraffic();
+
+    const std::vector<std::string>& names() const { return names_; }
+
+private:
+    PrivateNetns() = default;
+
+    int hostFd_ = -1;
+    int netnsFd_ = -1;
+    int packetFd_ = -1;
+    unsigned burst_ = 0;
+    std::vector<std::string> names_;
+    std::vector<int> indexes_;
+};

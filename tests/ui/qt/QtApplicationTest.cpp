@@ -1,0 +1,95 @@
+// The application on Qt: a user's clicks and keys reach the handlers, and an
+// exception from any event handler, not only the form's, is reported.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "QtProbes.h"
+#include "ScriptedTables.h"
+#include "WindowTestSupport.h"
+#include "vcl/qt/QtWidgetOf.h"
+
+namespace {
+
+// A control is pressed by a mouse click, or by a key while it has the
+// focus: Space on any of them, Return and keypad Enter on the push buttons.
+TEST(QtApplicationTest, ClicksAndKeysOnAControlRunItsHandler)
+{
+    const struct {
+        const char* what;
+        std::function<TControl*(const TForm1&)> control;
+        size_t reads;        // after the constructor's one
+        bool sorted;         // the flag of the last read
+        bool shown;          // the form after the press
+        bool pushButton;
+    } cases[] = {
+        {"Update", [](const TForm1& f) -> TControl* { return f.Button1; }, 2, false, true, true},
+        {"Sort By Index", [](const TForm1& f) -> TControl* { return f.CheckBox1; }, 2, true, true, false},
+        {"Reset MAX", [](const TForm1& f) -> TControl* { return f.Button3; }, 1, false, true, true},
+        {"Close", [](const TForm1& f) -> TControl* { return f.Button2; }, 1, false, false, true},
+    };
+    const struct {
+        const char* what;
+        bool byKey;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool pushButtonsOnly;
+    } inputs[] = {
+        {"mouse click", false, Qt::Key_unknown, Qt::NoModifier, false},
+        {"Space", true, Qt::Key_Space, Qt::NoModifier, false},
+        {"Return", true, Qt::Key_Return, Qt::NoModifier, true},
+        {"keypad Enter", true, Qt::Key_Enter, Qt::KeypadModifier, true},
+    };
+    for (const auto& input : inputs) {
+        for (const auto& c : cases) {
+            if (input.pushButtonsOnly && !c.pushButton)
+                continue;
+            SCOPED_TRACE(std::string(input.what) + " on " + c.what);
+            ScriptedTables tables{Table({{2, "eth0", 1000, 500}})};
+            TForm1 form(tables.Fetcher());
+            form.Timer1->Enabled = false;
+            ShowAndSettle(form);
+            QWidget* widget = QtWidgetOf(*c.control(form));
+            if (input.byKey) {
+                QApplication::setActiveWindow(QtWidgetOf(form));
+                ASSERT_TRUE(QTest::qWaitForWindowActive(QtWidgetOf(form)));
+                widget->setFocus(Qt::TabFocusReason);
+                ASSERT_EQ(QApplication::focusWidget(), widget);
+                QTest::keyClick(widget, input.key, input.modifiers);
+            } else {
+                QTest::mouseClick(widget, Qt::LeftButton);
+            }
+            Settle();
+            EXPECT_EQ(tables.Reads(), c.reads);
+            EXPECT_EQ(tables.SortFlags().back(), c.sorted);
+            EXPECT_EQ(static_cast<bool>(form.CheckBox1->Checked), c.sorted);
+            EXPECT_EQ(form.Showing(), c.shown);
+        }
+    }
+}
+
+// An object whose event handler fails.
+class FailingReceiver : public QObject {
+protected:
+    bool event(QEvent*) override { throw std::bad_alloc(); }
+};
+
+TEST(QtApplicationTest, AnExceptionFromAnyEventHandlerIsReported)
+{
+    FailingReceiver receiver;
+    ModalAnswerer answerer;
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&receiver, &event));
+    ASSERT_EQ(answerer.seen().size(), 1u);
+    EXPECT_EQ(answerer.seen()[0].text, std::bad_alloc().what());
+    EXPECT_EQ(answerer.seen()[0].caption, "Vantrel -- brought to you by Osgrim");
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The real program read by a screen reader's means: on an X server of its
+# own, with a private D-Bus session and the AT-SPI bus, accessibility
+# switched on as a screen reader switches it on (org.a11y.Status IsEnabled).
+# atspi_probe.py reads the accessible tree and checks it, presses "Update"
+# and then "Close", which must end the program with exit code 0.
+#
+#   atspi_test.sh path/to/vantrel path/to/all_page_lines
+#
+# VANTREL_ATSPI_TREE=file keeps the tree the probe read.
+set -euo pipefail
+. "$(dirname "$0")/../../support/xvfb.sh"
+
+program=${1:?usage: atspi_test.sh path/to/vantrel path/to/all_page_lines}
+lines_program=${2:?usage: atspi_test.sh path/to/vantrel path/to/all_page_lines}
+title=$vantrel_title
+launcher=/usr/libexec/at-spi-bus-launcher
+# The system's Python, which Debian's GObject bindings are for.
+python=/usr/bin/python3
+probe=$(dirname "$0")/atspi_probe.py
+
+require_tools "test a11y" Xvfb dbus-daemon "$python" "$launcher"
+"$python" -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi' 2>/dev/null ||
+    { echo "missing the AT-SPI GObject bindings (scripts/install-deps.sh a11y)" >&2; exit 1; }
+
+make_work_dir
+
+start_xvfb "$work" || fail "no X server"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY AT_SPI_BUS_ADDRESS
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# A session bus of this test's own.
+dbus-daemon --session --nofork --nosyslog --print-address=3 3>"$work/bus" 2>"$work/bus.log" &
+server_pids+=($!)
+for _ in $(seq 100); do
+    [ -s "$work/bus" ] && break
+    sleep 0.05
+done
+[ -s "$work/bus" ] || fail "no session bus"
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+export DBUS_SESSION_BUS_ADDRESS
+
+# The AT-SPI bus launcher, as a desktop session starts it.
+"$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
+server_pids+=($!)
+for _ in $(seq 100); do
+    "$python" "$probe" enable 2>/dev/null && break
+    sleep 0.1
+done
+"$python" "$probe" enable || fail "could not switch accessibility on"
+
+"$program" >"$work/vantrel.log" 2>&1 &
+app_pid=$!
+
+"$python" "$probe" check "$app_pid" "$title" "$lines_program" | tee "$work/tree" ||
+    fail "the accessible tree is not what a screen reader should get"
+[ -n "${VANTREL_ATSPI_TREE:-}" ] && cp "$work/tree" "$VANTREL_ATSPI_TREE"
+
+status=0
+timeout 10 tail --pid="$app_pid" -f /dev/null || fail "vantrel did not end after Close was pressed"
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "vantrel ended with exit code $status"
+echo "PASS: a screen reader reads the frame, tabs, buttons and the All list; Update refreshed, Close ended it with exit code 0"
