@@ -48,7 +48,7 @@ WIN_CONFIGURE = cmake -S . -B $(WIN_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/ming
 PKG_BUILD_DIR ?= build-pkg
 DIST_DIR ?= dist
 
-.PHONY: run test build build-san build-windows test-suite test-san test-windows test-package test-debian13 fuzz fuzz-merge bench windows package deps windows-deps package-deps test-deps clean
+.PHONY: run test build build-san build-windows test-suite test-san test-windows test-package test-debian13 fuzz fuzz-merge bench format windows package deps windows-deps package-deps test-deps clean
 
 run: deps build
 	$(BUILD_DIR)/app/vantrel
@@ -146,6 +146,11 @@ package: package-deps
 # Its own build directory, so the benchmarks never change the test build.
 bench:
 	BUILD_DIR=$(BENCH_BUILD_DIR) JOBS=$(JOBS) bash scripts/bench.sh
+
+# Every C++ file of the tree in the style of .clang-format.
+format:
+	bash scripts/install-deps.sh format
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 deps:
 	bash scripts/install-deps.sh build

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a set of tasks needs, on Debian 12 or 13; does
 # nothing when they are all there already.
-# Usage: install-deps.sh [build] [test] [a11y] [bench] [fuzz] [windows] [package]
+# Usage: install-deps.sh [build] [test] [a11y] [bench] [fuzz] [windows] [package] [format]
 set -euo pipefail
 
 declare -A PACKAGES=(
@@ -42,6 +42,8 @@ declare -A PACKAGES=(
     # and the zip; the tests of them: lintian, the desktop entry's and
     # AppStream's validators, mmdebstrap for a clean Debian root, unzip
     [package]="debhelper dpkg-dev wixl msitools zip unzip lintian desktop-file-utils appstream mmdebstrap"
+    # `make format`: the C++ in the style of .clang-format
+    [format]="clang-format"
 )
 
 groups=("$@")
