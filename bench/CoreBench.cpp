@@ -52,9 +52,8 @@ BENCHMARK(BM_InterfaceFieldLines8);
 
 void BM_InterfaceFigureLines8(benchmark::State& state)
 {
-    SampleEachRow(state, [](const MIB_IFROW&, const TIfRateRecord& record) {
-        return InterfaceFigureLines(record);
-    });
+    SampleEachRow(state,
+                  [](const MIB_IFROW&, const TIfRateRecord& record) { return InterfaceFigureLines(record); });
 }
 BENCHMARK(BM_InterfaceFigureLines8);
 

@@ -43,8 +43,8 @@ long WindowPid(Display* display, Window window)
     unsigned long after = 0;
     unsigned char* data = nullptr;
     long pid = 0;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &items, &after, &data) == Success &&
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &data) == Success &&
         data != nullptr) {
         if (items == 1 && format == 32) {
             pid = *reinterpret_cast<long*>(data);
@@ -54,7 +54,10 @@ long WindowPid(Display* display, Window window)
     return pid;
 }
 
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
 
 volatile sig_atomic_t restartCount = 0;
 volatile sig_atomic_t stopCount = 0;
@@ -105,7 +108,7 @@ int main(int argc, char** argv)
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);
 
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnSignal;
     sigaction(SIGUSR1, &action, nullptr);
     sigaction(SIGUSR2, &action, nullptr);
@@ -158,8 +161,7 @@ int main(int argc, char** argv)
             !event.xcreatewindow.override_redirect) {
             created.insert(event.xcreatewindow.window);
             XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
-        } else if (event.type == MapNotify && mapped == None &&
-                   created.count(event.xmap.window) != 0 &&
+        } else if (event.type == MapNotify && mapped == None && created.count(event.xmap.window) != 0 &&
                    WindowPid(display, event.xmap.window) == pid) {
             mapped = event.xmap.window;
             mapMs = NowMs() - start;

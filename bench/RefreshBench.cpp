@@ -5,7 +5,6 @@
 // "...AndPaint" adds the paint the refresh causes, as the event loop runs it.
 #include <benchmark/benchmark.h>
 
-
 #include "BenchNetns.h"
 #include "FormHarness.h"
 #include "tests/support/BusyTable.h"
@@ -14,8 +13,7 @@ namespace {
 
 // Paints of the shown "All" list per refresh, and of a list on a page that is
 // not shown (which must be none).
-void ReportPaints(benchmark::State& state, const FormHarness& harness, long allBefore,
-                  long hiddenBefore)
+void ReportPaints(benchmark::State& state, const FormHarness& harness, long allBefore, long hiddenBefore)
 {
     const double refreshes = static_cast<double>(state.iterations());
     state.counters["all_paints/refresh"] = (harness.AllPaints() - allBefore) / refreshes;
@@ -67,15 +65,24 @@ void RunScripted(benchmark::State& state, bool moving, bool paint)
     ReportPaints(state, harness, allBefore, hiddenBefore);
 }
 
-void BM_Refresh_Scripted8(benchmark::State& state) { RunScripted(state, true, false); }
+void BM_Refresh_Scripted8(benchmark::State& state)
+{
+    RunScripted(state, true, false);
+}
 BENCHMARK(BM_Refresh_Scripted8);
 
-void BM_Refresh_Scripted8_AndPaint(benchmark::State& state) { RunScripted(state, true, true); }
+void BM_Refresh_Scripted8_AndPaint(benchmark::State& state)
+{
+    RunScripted(state, true, true);
+}
 BENCHMARK(BM_Refresh_Scripted8_AndPaint);
 
 // Counters standing still: every line stays the same, so nothing should be
 // repainted.
-void BM_Refresh_Unchanged8_AndPaint(benchmark::State& state) { RunScripted(state, false, true); }
+void BM_Refresh_Unchanged8_AndPaint(benchmark::State& state)
+{
+    RunScripted(state, false, true);
+}
 BENCHMARK(BM_Refresh_Unchanged8_AndPaint);
 
 // The real table source in the namespace of eight veth interfaces (nine
@@ -106,10 +113,16 @@ void RunNetns(benchmark::State& state, bool paint)
     ReportPaints(state, harness, allBefore, hiddenBefore);
 }
 
-void BM_Refresh_RealNetns8(benchmark::State& state) { RunNetns(state, false); }
+void BM_Refresh_RealNetns8(benchmark::State& state)
+{
+    RunNetns(state, false);
+}
 BENCHMARK(BM_Refresh_RealNetns8);
 
-void BM_Refresh_RealNetns8_AndPaint(benchmark::State& state) { RunNetns(state, true); }
+void BM_Refresh_RealNetns8_AndPaint(benchmark::State& state)
+{
+    RunNetns(state, true);
+}
 BENCHMARK(BM_Refresh_RealNetns8_AndPaint);
 
 // The host's own table, whatever it holds.

@@ -4,7 +4,6 @@
 //   refresh_profile scripted|idle|netns REFRESHES
 #include <valgrind/callgrind.h>
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -18,8 +18,7 @@ void SampleDirection(uint32_t counter, uint32_t& last, uint32_t& perSample, uint
 void UpdateRate(TIfRateRecord& record, uint32_t inOctets, uint32_t outOctets)
 {
     SampleDirection(inOctets, record.LastInOctets, record.InOctetsPerSec, record.MaxInOctetsPerSec);
-    SampleDirection(outOctets, record.LastOutOctets, record.OutOctetsPerSec,
-                    record.MaxOutOctetsPerSec);
+    SampleDirection(outOctets, record.LastOutOctets, record.OutOctetsPerSec, record.MaxOutOctetsPerSec);
 
     if (record.InOctetsPerSec != 0 || record.OutOctetsPerSec != 0) {
         record.IdleCount = 0;

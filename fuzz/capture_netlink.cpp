@@ -24,8 +24,7 @@ bool Fail(const char* what)
 
 // Sends one dump request and appends every reply datagram, up to and
 // including the one that carries NLMSG_DONE (or an error), to `out`.
-bool Dump(int fd, uint16_t type, const void* body, size_t bodyLen, uint32_t seq,
-          std::vector<uint8_t>& out)
+bool Dump(int fd, uint16_t type, const void* body, size_t bodyLen, uint32_t seq, std::vector<uint8_t>& out)
 {
     std::vector<uint8_t> request(NLMSG_SPACE(bodyLen), 0);
     auto* header = reinterpret_cast<nlmsghdr*>(request.data());
@@ -91,12 +90,11 @@ int main(int argc, char** argv)
     const std::string prefix = argv[1];
     const bool ok = Dump(fd, RTM_GETLINK, &link, sizeof(link), 1, links) &&
                     Dump(fd, RTM_GETQDISC, &qdisc, sizeof(qdisc), 2, qdiscs) &&
-                    WriteFile(prefix + "-link.bin", links) &&
-                    WriteFile(prefix + "-qdisc.bin", qdiscs);
+                    WriteFile(prefix + "-link.bin", links) && WriteFile(prefix + "-qdisc.bin", qdiscs);
     close(fd);
     if (ok) {
-        std::printf("%s: link dump %zu bytes, qdisc dump %zu bytes\n", prefix.c_str(),
-                    links.size(), qdiscs.size());
+        std::printf("%s: link dump %zu bytes, qdisc dump %zu bytes\n", prefix.c_str(), links.size(),
+                    qdiscs.size());
     }
     return ok ? 0 : 1;
 }

@@ -57,7 +57,11 @@ public:
         return Methods(published);
     }
 
-    TPublished NoFields() { TPublished published; return Methods(published); }
+    TPublished NoFields()
+    {
+        TPublished published;
+        return Methods(published);
+    }
 
     bool AnyFieldBound() const
     {
@@ -82,8 +86,8 @@ private:
 
     TPublished& Methods(TPublished& published)
     {
-        for (const char* name : {"Button1Click", "Timer1Timer", "Button2Click", "CheckBox1Click",
-                                 "Button3Click", "GoClick"})
+        for (const char* name :
+             {"Button1Click", "Timer1Timer", "Button2Click", "CheckBox1Click", "Button3Click", "GoClick"})
             published.Method(name, [] {});
         return published;
     }

@@ -115,8 +115,7 @@ void RequireDescrLine(const std::string& line, const MIB_IFROW& row)
     Require(text.size() <= std::min<uint32_t>(row.dwDescrLen, kMaxIfDescrLen), "no longer than told");
     Require(text.find('\0') == std::string::npos, "no zero byte in a description");
     Require(std::memcmp(text.data(), row.bDescr, text.size()) == 0, "the row's own bytes");
-    Require(text.size() == std::min<uint32_t>(row.dwDescrLen, kMaxIfDescrLen) ||
-                row.bDescr[text.size()] == 0,
+    Require(text.size() == std::min<uint32_t>(row.dwDescrLen, kMaxIfDescrLen) || row.bDescr[text.size()] == 0,
             "cut at dwDescrLen or at the first zero");
 }
 
@@ -191,8 +190,7 @@ void Refresh(const IfTableSnapshot& table, TIfRateRecords& rates, TIfRateRecord&
         all.insert(all.end(), block.begin(), block.end());
     }
     const ReportLines summary = SummaryLines(total);
-    Require(summary.size() == kSummaryLineCount &&
-                summary[0] == "Descr = Maximum data of all net interfaces",
+    Require(summary.size() == kSummaryLineCount && summary[0] == "Descr = Maximum data of all net interfaces",
             "the summary's heading");
     RequireFigureLines(&summary[1], "Max ", total);
     Require(all.size() == table.count() * kAllPageBlockLineCount, "one block per interface");

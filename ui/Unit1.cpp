@@ -23,8 +23,8 @@ TForm1::TForm1(IfTableFetcher fetchIfTable) : fetchIfTable_(std::move(fetchIfTab
 {
     ReadForm(*this, "TForm1", kTForm1Resource, Published());
 
-    const std::array<TTabSheet*, kIfTableCapacity> interfacePages{
-        TabSheet1, TabSheet2, TabSheet3, TabSheet4, TabSheet5, TabSheet6, TabSheet7, TabSheet8};
+    const std::array<TTabSheet*, kIfTableCapacity> interfacePages{TabSheet1, TabSheet2, TabSheet3, TabSheet4,
+                                                                  TabSheet5, TabSheet6, TabSheet7, TabSheet8};
     // Each list is named after its page, so a screen reader says which page
     // it is on; named before its parent is set, its native list is made so.
     for (uint32_t r = 0; r < kIfTableCapacity; ++r) {

@@ -59,6 +59,5 @@ private:
 public:
     // Whether the page's tab is shown. Setting the value it already has
     // costs nothing.
-    TProperty<TTabSheet, bool, &TTabSheet::GetTabVisible, &TTabSheet::SetTabVisible> TabVisible{
-        this};
+    TProperty<TTabSheet, bool, &TTabSheet::GetTabVisible, &TTabSheet::SetTabVisible> TabVisible{this};
 };

@@ -20,9 +20,9 @@ TComponent* Create(TComponent& owner)
 std::unique_ptr<TComponent> CreateComponentOfClass(const std::string& className, TComponent& owner)
 {
     static const std::map<std::string, std::function<TComponent*(TComponent&)>> kClasses{
-        {"TButton", Create<TButton>},         {"TCheckBox", Create<TCheckBox>},
-        {"TListBox", Create<TListBox>},       {"TPageControl", Create<TPageControl>},
-        {"TTabSheet", Create<TTabSheet>},     {"TTimer", Create<TTimer>},
+        {"TButton", Create<TButton>},     {"TCheckBox", Create<TCheckBox>},
+        {"TListBox", Create<TListBox>},   {"TPageControl", Create<TPageControl>},
+        {"TTabSheet", Create<TTabSheet>}, {"TTimer", Create<TTimer>},
     };
     const auto found = kClasses.find(className);
     if (found == kClasses.end())

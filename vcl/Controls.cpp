@@ -143,11 +143,11 @@ TBounds TControl::Placement(TClientSize client) const
         return {0, 0, client.Width, client.Height};
     TBounds placed = designBounds_;
     if (designClient_.Width > 0)
-        FollowEdges(placed.Left, placed.Width, client.Width - designClient_.Width,
-                    anchors_ & akLeft, anchors_ & akRight);
+        FollowEdges(placed.Left, placed.Width, client.Width - designClient_.Width, anchors_ & akLeft,
+                    anchors_ & akRight);
     if (designClient_.Height > 0)
-        FollowEdges(placed.Top, placed.Height, client.Height - designClient_.Height,
-                    anchors_ & akTop, anchors_ & akBottom);
+        FollowEdges(placed.Top, placed.Height, client.Height - designClient_.Height, anchors_ & akTop,
+                    anchors_ & akBottom);
     placed.Width = std::max(0, placed.Width);
     placed.Height = std::max(0, placed.Height);
     if (align_ == alLeft)
@@ -223,9 +223,8 @@ void TWinControl::UpdateTabOrder()
         if (control->tabOrder_ >= 0 && control->handle_)
             ordered.push_back(control);
     }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const TControl* a, const TControl* b) {
-        return a->tabOrder_ < b->tabOrder_;
-    });
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TControl* a, const TControl* b) { return a->tabOrder_ < b->tabOrder_; });
     std::vector<TWSControl*> handles;
     for (TControl* control : ordered)
         handles.push_back(control->handle_.get());

@@ -72,8 +72,8 @@ private:
     TBounds Placement(TClientSize client) const;
 
     TWinControl* parent_ = nullptr;
-    TBounds designBounds_;        // as last set by SetBounds
-    TClientSize designClient_;    // the parent's client size at that moment
+    TBounds designBounds_;      // as last set by SetBounds
+    TClientSize designClient_;  // the parent's client size at that moment
     TAlign align_ = alNone;
     TAnchors anchors_ = akLeft | akTop;
     bool visible_ = true;

@@ -140,10 +140,12 @@ private:
         std::optional<int> left, top, width, height, clientWidth, clientHeight;
         std::vector<TFormProperty> rest;
         for (const TFormProperty& property : properties) {
-            const std::pair<const char*, std::optional<int>*> geometry[] = {
-                {"Left", &left},   {"Top", &top},
-                {"Width", &width}, {"Height", &height},
-                {"ClientWidth", &clientWidth}, {"ClientHeight", &clientHeight}};
+            const std::pair<const char*, std::optional<int>*> geometry[] = {{"Left", &left},
+                                                                            {"Top", &top},
+                                                                            {"Width", &width},
+                                                                            {"Height", &height},
+                                                                            {"ClientWidth", &clientWidth},
+                                                                            {"ClientHeight", &clientHeight}};
             bool taken = false;
             for (const auto& [name, slot] : geometry) {
                 if (property.Name() == name) {
@@ -189,8 +191,7 @@ private:
     std::vector<std::function<void()>> afterRead_;
 };
 
-void ReadForm(TForm& form, const char* className, std::string_view text,
-              const TPublished& published)
+void ReadForm(TForm& form, const char* className, std::string_view text, const TPublished& published)
 {
     const int before = form.ComponentCount();
     try {

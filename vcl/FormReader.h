@@ -65,5 +65,4 @@ private:
 // `className`. Throws EReadError, naming the line, on anything it cannot
 // read or bind; every published field must be bound. After an error the
 // form holds none of the components the read made and no field is bound.
-void ReadForm(TForm& form, const char* className, std::string_view text,
-              const TPublished& published);
+void ReadForm(TForm& form, const char* className, std::string_view text, const TPublished& published);

@@ -49,10 +49,9 @@ private:
     int minHeight_ = 0;
 
 public:
-    TProperty<TSizeConstraints, int, &TSizeConstraints::GetMinWidth, &TSizeConstraints::SetMinWidth>
-        MinWidth{this};
-    TProperty<TSizeConstraints, int, &TSizeConstraints::GetMinHeight,
-              &TSizeConstraints::SetMinHeight>
+    TProperty<TSizeConstraints, int, &TSizeConstraints::GetMinWidth, &TSizeConstraints::SetMinWidth> MinWidth{
+        this};
+    TProperty<TSizeConstraints, int, &TSizeConstraints::GetMinHeight, &TSizeConstraints::SetMinHeight>
         MinHeight{this};
 };
 
@@ -152,8 +151,7 @@ private:
 
 public:
     // Caption of the application's message boxes.
-    TProperty<TApplication, std::string, &TApplication::GetTitle, &TApplication::SetTitle> Title{
-        this};
+    TProperty<TApplication, std::string, &TApplication::GetTitle, &TApplication::SetTitle> Title{this};
 };
 
 // The one application object, set while it exists.

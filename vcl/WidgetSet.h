@@ -44,8 +44,7 @@ struct TBounds {
     int Height = 0;
     bool operator==(const TBounds& other) const
     {
-        return Left == other.Left && Top == other.Top && Width == other.Width &&
-               Height == other.Height;
+        return Left == other.Left && Top == other.Top && Width == other.Width && Height == other.Height;
     }
     bool operator!=(const TBounds& other) const { return !(*this == other); }
 };
@@ -53,10 +52,7 @@ struct TBounds {
 struct TClientSize {
     int Width = 0;
     int Height = 0;
-    bool operator==(const TClientSize& other) const
-    {
-        return Width == other.Width && Height == other.Height;
-    }
+    bool operator==(const TClientSize& other) const { return Width == other.Width && Height == other.Height; }
 };
 
 enum TMsgDlgType { mtCustom, mtError };
@@ -156,19 +152,16 @@ public:
     // Handles the messages waiting, without waiting for more.
     virtual void ProcessMessages() = 0;
     // A modal box with one OK button; returns when it is closed.
-    virtual void MessageBox(const std::string& caption, const std::string& text,
-                            TMsgDlgType type) = 0;
+    virtual void MessageBox(const std::string& caption, const std::string& text, TMsgDlgType type) = 0;
 };
 
 // Made by the backend linked in.
 bool WSDisplayAvailable(std::string& reason);
-std::unique_ptr<TWSApplication> CreateWSApplication(TApplication& application, int& argc,
-                                                    char** argv);
+std::unique_ptr<TWSApplication> CreateWSApplication(TApplication& application, int& argc, char** argv);
 std::unique_ptr<TWSForm> CreateWSForm(TForm& form);
 std::unique_ptr<TWSButton> CreateWSButton(TButton& button, TWSWinControl& parent);
 std::unique_ptr<TWSCheckBox> CreateWSCheckBox(TCheckBox& checkBox, TWSWinControl& parent);
 std::unique_ptr<TWSListBox> CreateWSListBox(TListBox& listBox, TWSWinControl& parent);
-std::unique_ptr<TWSPageControl> CreateWSPageControl(TPageControl& pageControl,
-                                                    TWSWinControl& parent);
+std::unique_ptr<TWSPageControl> CreateWSPageControl(TPageControl& pageControl, TWSWinControl& parent);
 std::unique_ptr<TWSTabSheet> CreateWSTabSheet(TTabSheet& sheet, TWSPageControl& pageControl);
 std::unique_ptr<TWSTimer> CreateWSTimer(TTimer& timer);

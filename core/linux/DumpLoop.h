@@ -24,18 +24,22 @@ constexpr size_t kReceiveBufferSize = 64 * 1024;
 // the reads ended, or -errno. `seq` is advanced for every request, so replies
 // to an abandoned request cannot be taken for the new one.
 template <typename DumpT, typename Parse, typename Send, typename Receive>
-int RunDump(DumpT& dump, Parse parse, uint32_t& seq, uint32_t portid, Send send, Receive receive) {
+int RunDump(DumpT& dump, Parse parse, uint32_t& seq, uint32_t portid, Send send, Receive receive)
+{
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[kReceiveBufferSize]);
     for (int attempt = 0; attempt < kDumpTries; ++attempt) {
         dump.Restart();
         ++seq;
-        if (const int error = send(seq)) return error;
+        if (const int error = send(seq))
+            return error;
         bool interrupted = false;
         while (!interrupted) {
             const ssize_t received = receive(buffer.get(), kReceiveBufferSize);
-            if (received < 0) return static_cast<int>(-received);
+            if (received < 0)
+                return static_cast<int>(-received);
             // The reads ended without NLMSG_DONE: the table is incomplete.
-            if (received == 0) return EPROTO;
+            if (received == 0)
+                return EPROTO;
             const DumpStatus status = parse(buffer.get(), static_cast<size_t>(received), seq, portid, dump);
             switch (status.state) {
             case DumpState::kMore:

@@ -6,8 +6,10 @@ namespace vantrel::rtnl {
 namespace {
 
 // The name as the ioctls were given it; false when it is too long for them.
-bool NameOf(const MIB_IFROW& row, char (&name)[IFNAMSIZ]) {
-    if (row.dwDescrLen == 0 || row.dwDescrLen >= IFNAMSIZ) return false;
+bool NameOf(const MIB_IFROW& row, char (&name)[IFNAMSIZ])
+{
+    if (row.dwDescrLen == 0 || row.dwDescrLen >= IFNAMSIZ)
+        return false;
     std::memset(name, 0, sizeof name);
     std::memcpy(name, row.bDescr, row.dwDescrLen);
     return true;
@@ -15,9 +17,11 @@ bool NameOf(const MIB_IFROW& row, char (&name)[IFNAMSIZ]) {
 
 }  // namespace
 
-const IoctlAnswerCache::Answer* IoctlAnswerCache::Find(const MIB_IFROW& row, const LinkState& state) const {
+const IoctlAnswerCache::Answer* IoctlAnswerCache::Find(const MIB_IFROW& row, const LinkState& state) const
+{
     char name[IFNAMSIZ];
-    if (!NameOf(row, name)) return nullptr;
+    if (!NameOf(row, name))
+        return nullptr;
     for (uint32_t i = 0; i < count_; ++i) {
         const Entry& entry = entries_[i];
         if (entry.ifindex == row.dwIndex && entry.state == state &&
@@ -28,10 +32,13 @@ const IoctlAnswerCache::Answer* IoctlAnswerCache::Find(const MIB_IFROW& row, con
     return nullptr;
 }
 
-bool IoctlAnswerCache::Keep(const MIB_IFROW& row, const LinkState& state, const Answer& answer) {
-    if (count_ == entries_.size()) return false;
+bool IoctlAnswerCache::Keep(const MIB_IFROW& row, const LinkState& state, const Answer& answer)
+{
+    if (count_ == entries_.size())
+        return false;
     Entry& entry = entries_[count_];
-    if (!NameOf(row, entry.name)) return true;
+    if (!NameOf(row, entry.name))
+        return true;
     entry.ifindex = row.dwIndex;
     entry.state = state;
     entry.answer = answer;

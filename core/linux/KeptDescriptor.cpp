@@ -6,20 +6,25 @@
 
 namespace vantrel::rtnl {
 
-int MoveAboveLowNumbers(int fd) {
+int MoveAboveLowNumbers(int fd)
+{
     const int moved = fcntl(fd, F_DUPFD_CLOEXEC, kKeptDescriptorFloor);
-    if (moved < 0) return -1;
+    if (moved < 0)
+        return -1;
     close(fd);
     return moved;
 }
 
-FileIdentity IdentityOf(int fd) {
-    struct stat st{};
-    if (fd < 0 || fstat(fd, &st) != 0) return {};
+FileIdentity IdentityOf(int fd)
+{
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0)
+        return {};
     return {st.st_dev, st.st_ino};
 }
 
-void KeptDescriptor::Keep(int fd, bool moveHigh) {
+void KeptDescriptor::Keep(int fd, bool moveHigh)
+{
     Close();
     const int high = moveHigh ? MoveAboveLowNumbers(fd) : -1;
     fd_ = high >= 0 ? high : fd;
@@ -27,17 +32,23 @@ void KeptDescriptor::Keep(int fd, bool moveHigh) {
     identity_ = IdentityOf(fd_);
 }
 
-void KeptDescriptor::Close() {
-    if (Holds()) close(fd_);
+void KeptDescriptor::Close()
+{
+    if (Holds())
+        close(fd_);
     Abandon();
 }
 
-void KeptDescriptor::Abandon() {
+void KeptDescriptor::Abandon()
+{
     fd_ = -1;
     moved_ = false;
     identity_ = {};
 }
 
-bool KeptDescriptor::Holds() const { return fd_ >= 0 && IdentityOf(fd_) == identity_; }
+bool KeptDescriptor::Holds() const
+{
+    return fd_ >= 0 && IdentityOf(fd_) == identity_;
+}
 
 }  // namespace vantrel::rtnl

@@ -8,24 +8,29 @@
 
 namespace vantrel::rtnl {
 
-int KernelTableSource::IoctlSocket() {
-    if (ioctlSocket_.Holds()) return ioctlSocket_.fd();
+int KernelTableSource::IoctlSocket()
+{
+    if (ioctlSocket_.Holds())
+        return ioctlSocket_.fd();
     // A number closed behind our back may hold someone else's file by now.
     ioctlSocket_.Abandon();
     const int fd = OpenQuerySocket();
-    if (fd < 0) return -1;
+    if (fd < 0)
+        return -1;
     ioctlSocket_.Keep(fd, true);
     return ioctlSocket_.fd();
 }
 
-void KernelTableSource::CompleteRows(LinkDump& links, const QdiscDump& qdiscs) {
+void KernelTableSource::CompleteRows(LinkDump& links, const QdiscDump& qdiscs)
+{
     IoctlAnswerCache answers;
     for (uint32_t i = 0; i < links.kept(); ++i) {
         MIB_IFROW& row = links.row(i);
         row.dwOutQLen = qdiscs.QueueLength(row.dwIndex);
         // bDescr is zero-terminated whenever the name is short enough for an ioctl.
         const char* name = reinterpret_cast<const char*>(row.bDescr);
-        if (row.dwDescrLen >= kMaxIfDescrLen) continue;
+        if (row.dwDescrLen >= kMaxIfDescrLen)
+            continue;
         const LinkState& state = links.state(i);
         IoctlAnswerCache::Answer answer;
         if (const IoctlAnswerCache::Answer* kept = ioctlAnswers_.Find(row, state)) {
@@ -43,7 +48,8 @@ void KernelTableSource::CompleteRows(LinkDump& links, const QdiscDump& qdiscs) {
             ++interfacesAsked_;
         }
         row.dwSpeed = answer.speed;
-        if (answer.wireless) row.dwType = IanaIfType(ARPHRD_ETHER, true);
+        if (answer.wireless)
+            row.dwType = IanaIfType(ARPHRD_ETHER, true);
         answers.Keep(row, state, answer);
     }
     ioctlAnswers_ = answers;

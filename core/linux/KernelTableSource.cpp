@@ -14,14 +14,18 @@ namespace {
 
 // The calling thread's network namespace; zero when /proc cannot tell, and
 // then nothing is kept.
-FileIdentity CurrentNetns() {
-    struct stat st{};
-    if (stat("/proc/thread-self/ns/net", &st) != 0) return {};
+FileIdentity CurrentNetns()
+{
+    struct stat st {};
+    if (stat("/proc/thread-self/ns/net", &st) != 0)
+        return {};
     return {st.st_dev, st.st_ino};
 }
 
-int DumpLinksAndQdiscs(RouteSocket& route, LinkDump& links, QdiscDump& qdiscs) {
-    if (const int error = route.DumpLinks(links)) return error;
+int DumpLinksAndQdiscs(RouteSocket& route, LinkDump& links, QdiscDump& qdiscs)
+{
+    if (const int error = route.DumpLinks(links))
+        return error;
     // Skipped when every kept row's root qdisc never holds a packet.
     bool needQdiscs = false;
     for (uint32_t i = 0; i < links.kept(); ++i) {
@@ -35,7 +39,8 @@ int DumpLinksAndQdiscs(RouteSocket& route, LinkDump& links, QdiscDump& qdiscs) {
 
 KernelTableSource::KernelTableSource() = default;
 
-KernelTableSource& KernelTableSource::OfThisProcess() {
+KernelTableSource& KernelTableSource::OfThisProcess()
+{
     static KernelTableSource source;
     static const bool watching =
         pthread_atfork(nullptr, nullptr, [] { source.forkedSinceLastRead_ = true; }) == 0;
@@ -43,21 +48,26 @@ KernelTableSource& KernelTableSource::OfThisProcess() {
     return source;
 }
 
-int KernelTableSource::Read(LinkDump& links) {
+int KernelTableSource::Read(LinkDump& links)
+{
     QdiscDump qdiscs;
     std::lock_guard<std::mutex> lock(mutex_);
     const int error = DumpKernelTable(links, qdiscs);
-    if (error == 0) CompleteRows(links, qdiscs);
-    if (!ioctlSocket_.moved() || socketsNamespace_ == FileIdentity{}) ioctlSocket_.Close();
+    if (error == 0)
+        CompleteRows(links, qdiscs);
+    if (!ioctlSocket_.moved() || socketsNamespace_ == FileIdentity{})
+        ioctlSocket_.Close();
     return error;
 }
 
-KernelTableSource::Kept KernelTableSource::WhatIsKept() {
+KernelTableSource::Kept KernelTableSource::WhatIsKept()
+{
     std::lock_guard<std::mutex> lock(mutex_);
     return {routeSocket_.fd(), ioctlSocket_.fd(), interfacesAsked_};
 }
 
-int KernelTableSource::PrepareRouteSocket(bool& socketJustOpened) {
+int KernelTableSource::PrepareRouteSocket(bool& socketJustOpened)
+{
     const FileIdentity netns = CurrentNetns();
     if (forkedSinceLastRead_.exchange(false)) {
         // Copies inherited over fork(): closing ours leaves the parent's open,
@@ -81,16 +91,19 @@ int KernelTableSource::PrepareRouteSocket(bool& socketJustOpened) {
             close(probe);
             return 0;
         }
-        if (errno != EBADF) return errno;
+        if (errno != EBADF)
+            return errno;
         routeSocket_.Abandon();
     }
     socketJustOpened = true;
     return routeSocket_.Open(true);
 }
 
-int KernelTableSource::DumpKernelTable(LinkDump& links, QdiscDump& qdiscs) {
+int KernelTableSource::DumpKernelTable(LinkDump& links, QdiscDump& qdiscs)
+{
     bool socketJustOpened = false;
-    if (const int error = PrepareRouteSocket(socketJustOpened)) return error;
+    if (const int error = PrepareRouteSocket(socketJustOpened))
+        return error;
     int error = DumpLinksAndQdiscs(routeSocket_, links, qdiscs);
     if (error != 0) {
         // Leftover replies or a broken socket must not reach the next read.
@@ -99,13 +112,16 @@ int KernelTableSource::DumpKernelTable(LinkDump& links, QdiscDump& qdiscs) {
         // a new one.
         if (!socketJustOpened) {
             qdiscs = QdiscDump();
-            if ((error = routeSocket_.Open(true)) == 0) error = DumpLinksAndQdiscs(routeSocket_, links, qdiscs);
-            if (error != 0) routeSocket_.Close();
+            if ((error = routeSocket_.Open(true)) == 0)
+                error = DumpLinksAndQdiscs(routeSocket_, links, qdiscs);
+            if (error != 0)
+                routeSocket_.Close();
         }
     }
     // A socket that could not be moved out of the low numbers, or whose
     // namespace is unknown, is not kept.
-    if (!routeSocket_.moved() || socketsNamespace_ == FileIdentity{}) routeSocket_.Close();
+    if (!routeSocket_.moved() || socketsNamespace_ == FileIdentity{})
+        routeSocket_.Close();
     return error;
 }
 

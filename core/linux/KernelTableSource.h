@@ -32,8 +32,8 @@ public:
 
     // What the source keeps, as tests see it.
     struct Kept {
-        int routeSocket = -1;  // the rtnetlink socket, or -1
-        int ioctlSocket = -1;  // the socket the drivers are asked on, or -1
+        int routeSocket = -1;          // the rtnetlink socket, or -1
+        int ioctlSocket = -1;          // the socket the drivers are asked on, or -1
         uint64_t interfacesAsked = 0;  // rows whose speed and type were asked by ioctl, ever
     };
     Kept WhatIsKept();

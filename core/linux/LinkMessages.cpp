@@ -28,7 +28,8 @@ struct Counters {
 };
 
 template <typename Stats>
-Counters ReadStats(const nlattr* attr) {
+Counters ReadStats(const nlattr* attr)
+{
     Stats stats{};
     const size_t len = std::min<size_t>(mnl_attr_get_payload_len(attr), sizeof stats);
     std::memcpy(&stats, mnl_attr_get_payload(attr), len);
@@ -62,33 +63,39 @@ struct LinkAttributes {
     Counters stats;
 };
 
-int ReadAttribute(const nlattr* attr, LinkAttributes& link) {
+int ReadAttribute(const nlattr* attr, LinkAttributes& link)
+{
     const uint8_t* payload = AttrPayload(attr);
     const size_t len = AttrPayloadLen(attr);
     switch (AttrType(attr)) {
     case IFLA_IFNAME:
         // A name without its terminating zero still counts: all its bytes.
-        if (mnl_attr_validate(attr, MNL_TYPE_STRING) < 0) return EBADMSG;
+        if (mnl_attr_validate(attr, MNL_TYPE_STRING) < 0)
+            return EBADMSG;
         link.name = payload;
         link.nameLen = strnlen(reinterpret_cast<const char*>(payload), len);
         break;
     case IFLA_ADDRESS:
-        if (mnl_attr_validate(attr, MNL_TYPE_BINARY) < 0) return EBADMSG;
+        if (mnl_attr_validate(attr, MNL_TYPE_BINARY) < 0)
+            return EBADMSG;
         link.address = payload;
         link.addressLen = len;
         break;
     case IFLA_MTU:
-        if (mnl_attr_validate(attr, MNL_TYPE_U32) < 0) return EBADMSG;
+        if (mnl_attr_validate(attr, MNL_TYPE_U32) < 0)
+            return EBADMSG;
         link.mtu = mnl_attr_get_u32(attr);
         break;
     case IFLA_OPERSTATE:
-        if (mnl_attr_validate(attr, MNL_TYPE_U8) < 0) return EBADMSG;
+        if (mnl_attr_validate(attr, MNL_TYPE_U8) < 0)
+            return EBADMSG;
         link.operState = mnl_attr_get_u8(attr);
         break;
     // These two only spare work, so a malformed one is passed over and the
     // row is read without it.
     case IFLA_CARRIER_CHANGES:
-        if (len == sizeof(uint32_t)) link.carrierChanges = mnl_attr_get_u32(attr);
+        if (len == sizeof(uint32_t))
+            link.carrierChanges = mnl_attr_get_u32(attr);
         break;
     case IFLA_QDISC: {
         const size_t idLen = strnlen(reinterpret_cast<const char*>(payload), len);
@@ -104,13 +111,16 @@ int ReadAttribute(const nlattr* attr, LinkAttributes& link) {
     case IFLA_STATS64:
         // mnl_attr_validate2 wants an exact size, but the struct has grown
         // with kernel versions: check the minimum and copy what is there.
-        if (len < kMinStats64Len) return EBADMSG;
+        if (len < kMinStats64Len)
+            return EBADMSG;
         link.stats = ReadStats<rtnl_link_stats64>(attr);
         link.haveStats64 = true;
         break;
     case IFLA_STATS:
-        if (len < kMinStats32Len) return EBADMSG;
-        if (!link.haveStats64) link.stats = ReadStats<rtnl_link_stats>(attr);
+        if (len < kMinStats32Len)
+            return EBADMSG;
+        if (!link.haveStats64)
+            link.stats = ReadStats<rtnl_link_stats>(attr);
         break;
     default:
         break;
@@ -121,33 +131,45 @@ int ReadAttribute(const nlattr* attr, LinkAttributes& link) {
 }  // namespace
 
 LinkDump::LinkDump(uint32_t room, bool byIndex)
-    : room_(std::min(room, kIfTableCapacity)), byIndex_(byIndex), rows_{} {}
+    : room_(std::min(room, kIfTableCapacity)), byIndex_(byIndex), rows_{}
+{
+}
 
-void LinkDump::Restart() {
+void LinkDump::Restart()
+{
     total_ = 0;
     kept_ = 0;
     interrupted = false;
 }
 
-void LinkDump::Add(const MIB_IFROW& row, const LinkState& state) {
-    if (total_ != UINT32_MAX) ++total_;
-    if (room_ == 0) return;
+void LinkDump::Add(const MIB_IFROW& row, const LinkState& state)
+{
+    if (total_ != UINT32_MAX)
+        ++total_;
+    if (room_ == 0)
+        return;
     if (!byIndex_) {
-        if (kept_ < room_) rows_[kept_++] = Kept{row, state};
+        if (kept_ < room_)
+            rows_[kept_++] = Kept{row, state};
         return;
     }
     // Insert after every kept row with a smaller or equal index; a full
     // table drops its largest row.
     uint32_t position = kept_;
-    while (position > 0 && rows_[position - 1].row.dwIndex > row.dwIndex) --position;
-    if (position >= room_) return;
+    while (position > 0 && rows_[position - 1].row.dwIndex > row.dwIndex)
+        --position;
+    if (position >= room_)
+        return;
     const uint32_t last = kept_ < room_ ? kept_ : room_ - 1;
-    for (uint32_t i = last; i > position; --i) rows_[i] = rows_[i - 1];
+    for (uint32_t i = last; i > position; --i)
+        rows_[i] = rows_[i - 1];
     rows_[position] = Kept{row, state};
-    if (kept_ < room_) ++kept_;
+    if (kept_ < room_)
+        ++kept_;
 }
 
-uint32_t IanaIfType(uint16_t arphrdType, bool wireless) {
+uint32_t IanaIfType(uint16_t arphrdType, bool wireless)
+{
     switch (arphrdType) {
     case ARPHRD_ETHER:
         return wireless ? 71 : 6;
@@ -169,33 +191,42 @@ uint32_t IanaIfType(uint16_t arphrdType, bool wireless) {
     }
 }
 
-uint32_t OperStatus(uint32_t ifFlags, uint8_t operState) {
-    if (!(ifFlags & IFF_UP)) return 0;
-    if (operState == IF_OPER_UP) return 5;
+uint32_t OperStatus(uint32_t ifFlags, uint8_t operState)
+{
+    if (!(ifFlags & IFF_UP))
+        return 0;
+    if (operState == IF_OPER_UP)
+        return 5;
     // Loopback and drivers without carrier reporting say "unknown" while running.
-    if (operState == IF_OPER_UNKNOWN && (ifFlags & IFF_RUNNING)) return 5;
-    if (operState == IF_OPER_DORMANT) return 3;
+    if (operState == IF_OPER_UNKNOWN && (ifFlags & IFF_RUNNING))
+        return 5;
+    if (operState == IF_OPER_DORMANT)
+        return 3;
     return 2;
 }
 
-int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row) {
+int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row)
+{
     LinkState state;
     return LinkMessageToRow(nlh, row, state);
 }
 
-int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row, LinkState& state) {
+int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row, LinkState& state)
+{
     const size_t payloadLen = mnl_nlmsg_get_payload_len(nlh);
     constexpr size_t kHeaderLen = MNL_ALIGN(sizeof(ifinfomsg));
-    if (payloadLen < sizeof(ifinfomsg)) return EBADMSG;
+    if (payloadLen < sizeof(ifinfomsg))
+        return EBADMSG;
     ifinfomsg ifi;
     std::memcpy(&ifi, mnl_nlmsg_get_payload(nlh), sizeof ifi);
 
     LinkAttributes link;
     if (payloadLen > kHeaderLen) {
-        const int error = ForEachAttribute(
-            mnl_nlmsg_get_payload_offset(nlh, sizeof(ifinfomsg)), payloadLen - kHeaderLen,
-            [&link](const nlattr* attr) { return ReadAttribute(attr, link); });
-        if (error) return error;
+        const int error =
+            ForEachAttribute(mnl_nlmsg_get_payload_offset(nlh, sizeof(ifinfomsg)), payloadLen - kHeaderLen,
+                             [&link](const nlattr* attr) { return ReadAttribute(attr, link); });
+        if (error)
+            return error;
     }
 
     state = LinkState{ifi.ifi_flags, link.carrierChanges, ifi.ifi_type, link.operState, link.queueless};
@@ -207,7 +238,8 @@ int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row, LinkState& state) {
     // address, and Windows' table says so with a length of 0.
     if (ifi.ifi_type != ARPHRD_LOOPBACK) {
         row.dwPhysAddrLen = static_cast<uint32_t>(std::min<size_t>(link.addressLen, kMaxPhysAddrLen));
-        if (row.dwPhysAddrLen) std::memcpy(row.bPhysAddr, link.address, row.dwPhysAddrLen);
+        if (row.dwPhysAddrLen)
+            std::memcpy(row.bPhysAddr, link.address, row.dwPhysAddrLen);
     }
     row.dwAdminStatus = (ifi.ifi_flags & IFF_UP) ? 1 : 2;
     row.dwOperStatus = OperStatus(ifi.ifi_flags, link.operState);
@@ -226,23 +258,25 @@ int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row, LinkState& state) {
     row.dwOutErrors = static_cast<uint32_t>(c.txErrors);
 
     row.dwDescrLen = static_cast<uint32_t>(std::min<size_t>(link.nameLen, kMaxIfDescrLen));
-    if (row.dwDescrLen) std::memcpy(row.bDescr, link.name, row.dwDescrLen);
+    if (row.dwDescrLen)
+        std::memcpy(row.bDescr, link.name, row.dwDescrLen);
     // bDescr is already zero past the name, so it is terminated when it fits.
     const size_t wideLen = std::min<size_t>(link.nameLen, kMaxInterfaceNameLen - 1);
-    for (size_t i = 0; i < wideLen; ++i) row.wszName[i] = link.name[i];
+    for (size_t i = 0; i < wideLen; ++i)
+        row.wszName[i] = link.name[i];
     return 0;
 }
 
-DumpStatus ParseLinkDumpChunk(const uint8_t* data, size_t len, uint32_t seq, uint32_t portid,
-                              LinkDump& out) {
-    return WalkDumpChunk(data, len, seq, portid, RTM_NEWLINK, out.interrupted,
-                         [&out](const nlmsghdr* nlh) {
-                             MIB_IFROW row;
-                             LinkState state;
-                             const int error = LinkMessageToRow(nlh, row, state);
-                             if (error == 0) out.Add(row, state);
-                             return error;
-                         });
+DumpStatus ParseLinkDumpChunk(const uint8_t* data, size_t len, uint32_t seq, uint32_t portid, LinkDump& out)
+{
+    return WalkDumpChunk(data, len, seq, portid, RTM_NEWLINK, out.interrupted, [&out](const nlmsghdr* nlh) {
+        MIB_IFROW row;
+        LinkState state;
+        const int error = LinkMessageToRow(nlh, row, state);
+        if (error == 0)
+            out.Add(row, state);
+        return error;
+    });
 }
 
 }  // namespace vantrel::rtnl

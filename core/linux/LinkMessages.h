@@ -24,7 +24,8 @@ struct LinkState {
     // backlog is 0 without asking.
     bool queueless = false;
 
-    bool operator==(const LinkState& o) const {
+    bool operator==(const LinkState& o) const
+    {
         return flags == o.flags && carrierChanges == o.carrierChanges && type == o.type &&
                operState == o.operState && queueless == o.queueless;
     }
@@ -70,8 +71,7 @@ private:
 // request; 0 accepts any, as in libmnl. Errors: EBADMSG for a malformed
 // message, ESRCH / EPROTO for a wrong port id / sequence number, the kernel's
 // errno for NLMSG_ERROR, EINVAL for a null or misaligned buffer.
-DumpStatus ParseLinkDumpChunk(const uint8_t* data, size_t len, uint32_t seq, uint32_t portid,
-                              LinkDump& out);
+DumpStatus ParseLinkDumpChunk(const uint8_t* data, size_t len, uint32_t seq, uint32_t portid, LinkDump& out);
 
 // Maps one RTM_NEWLINK message whose nlmsg_len the caller has checked against
 // its buffer. Returns 0 or EBADMSG. Leaves dwSpeed, dwOutQLen and

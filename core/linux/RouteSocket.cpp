@@ -17,14 +17,19 @@ namespace {
 // instead of hanging the caller.
 constexpr time_t kReceiveTimeoutSeconds = 2;
 
-int LastErrno() { return errno != 0 ? errno : EIO; }
+int LastErrno()
+{
+    return errno != 0 ? errno : EIO;
+}
 
 }  // namespace
 
-int RouteSocket::Open(bool moveHigh) {
+int RouteSocket::Open(bool moveHigh)
+{
     Close();
     const int opened = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
-    if (opened < 0) return LastErrno();
+    if (opened < 0)
+        return LastErrno();
     socket_.Keep(opened, moveHigh);
     const int fd = socket_.fd();
     const timeval timeout{kReceiveTimeoutSeconds, 0};
@@ -48,9 +53,11 @@ int RouteSocket::Open(bool moveHigh) {
 }
 
 template <typename DumpT, typename Parse>
-int RouteSocket::Dump(uint16_t type, DumpT& dump, Parse parse) {
+int RouteSocket::Dump(uint16_t type, DumpT& dump, Parse parse)
+{
     const int fd = socket_.fd();
-    if (fd < 0) return EBADF;
+    if (fd < 0)
+        return EBADF;
     auto send = [fd, type](uint32_t seq) {
         // Both requests carry a zeroed family header (ifinfomsg / tcmsg):
         // AF_UNSPEC, every interface.
@@ -68,8 +75,8 @@ int RouteSocket::Dump(uint16_t type, DumpT& dump, Parse parse) {
         sockaddr_nl kernel{};
         kernel.nl_family = AF_NETLINK;
         errno = 0;
-        const ssize_t sent = sendto(fd, nlh, nlh->nlmsg_len, 0, reinterpret_cast<const sockaddr*>(&kernel),
-                                    sizeof kernel);
+        const ssize_t sent =
+            sendto(fd, nlh, nlh->nlmsg_len, 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel);
         return sent < 0 ? LastErrno() : 0;
     };
     auto receive = [fd](uint8_t* buffer, size_t capacity) -> ssize_t {
@@ -84,19 +91,24 @@ int RouteSocket::Dump(uint16_t type, DumpT& dump, Parse parse) {
         const ssize_t received = recvmsg(fd, &msg, 0);
         // A timeout gives EAGAIN; a cut reply ENOSPC and a sender that is no
         // netlink address EINVAL, as libmnl's receive reports them.
-        if (received < 0) return -LastErrno();
-        if (msg.msg_flags & MSG_TRUNC) return -ENOSPC;
-        if (msg.msg_namelen != sizeof from) return -EINVAL;
+        if (received < 0)
+            return -LastErrno();
+        if (msg.msg_flags & MSG_TRUNC)
+            return -ENOSPC;
+        if (msg.msg_namelen != sizeof from)
+            return -EINVAL;
         return received;
     };
     return RunDump(dump, parse, seq_, portid_, send, receive);
 }
 
-int RouteSocket::DumpLinks(LinkDump& links) {
+int RouteSocket::DumpLinks(LinkDump& links)
+{
     return Dump(RTM_GETLINK, links, ParseLinkDumpChunk);
 }
 
-int RouteSocket::DumpQdiscs(QdiscDump& qdiscs) {
+int RouteSocket::DumpQdiscs(QdiscDump& qdiscs)
+{
     return Dump(RTM_GETQDISC, qdiscs, ParseQdiscDumpChunk);
 }
 

@@ -3,8 +3,8 @@
 
 // <iphlpapi.h> defines MIB_IFROW as well, so the import is declared here,
 // under a name of its own that links to the DLL's GetIfTable.
-extern "C" __declspec(dllimport) unsigned long __stdcall IpHelperGetIfTable(
-    void* table, unsigned long* size, int order) __asm__("GetIfTable");
+extern "C" __declspec(dllimport) unsigned long __stdcall IpHelperGetIfTable(void* table, unsigned long* size,
+                                                                            int order) __asm__("GetIfTable");
 
 // ULONG is 32 bits on Windows; our size and result are too.
 static_assert(sizeof(unsigned long) == sizeof(uint32_t), "ULONG must be 32 bits");

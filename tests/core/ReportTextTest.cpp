@@ -54,12 +54,9 @@ TEST(DescrTextTest, StopsAtTheZeroByteOrTheLengthWhicheverComesFirst)
         uint32_t length;
         std::string expected;
     } cases[] = {
-        {"eth0", 4, "eth0"},
-        {"eth0", 5, "eth0"},  // a length that counts the terminating zero
-        {"eth0", 300, "eth0"},
-        {"veth-long", 4, "veth"},
-        {"eth0", 0, ""},
-        {"\xE9th\xFF", 4, "\xE9th\xFF"},  // bytes pass through as they come
+        {"eth0", 4, "eth0"},   {"eth0", 5, "eth0"},  // a length that counts the terminating zero
+        {"eth0", 300, "eth0"}, {"veth-long", 4, "veth"},
+        {"eth0", 0, ""},       {"\xE9th\xFF", 4, "\xE9th\xFF"},  // bytes pass through as they come
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);

@@ -39,8 +39,8 @@ public:
             row.dwInNUcastPkts = 300u + r;
             row.dwOutNUcastPkts = 20u + r;
             row.dwOutQLen = 0;
-            const int length = std::snprintf(reinterpret_cast<char*>(row.bDescr),
-                                             sizeof(row.bDescr), "veth%u", r);
+            const int length =
+                std::snprintf(reinterpret_cast<char*>(row.bDescr), sizeof(row.bDescr), "veth%u", r);
             row.dwDescrLen = static_cast<uint32_t>(length) + 1;
         }
     }

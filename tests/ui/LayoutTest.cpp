@@ -74,16 +74,41 @@ TEST_F(LayoutTest, ControlsFollowTheWindowsSizeByTheirAnchors)
         int width, height;
         TBounds pageControl, button1, button2, button3, checkBox;
     } cases[] = {
-        {572, 354, {0, 0, 459, 354}, {480, 16, 75, 25}, {480, 50, 75, 25}, {480, 98, 75, 25},
+        {572,
+         354,
+         {0, 0, 459, 354},
+         {480, 16, 75, 25},
+         {480, 50, 75, 25},
+         {480, 98, 75, 25},
          {464, 182, 105, 17}},
-        {800, 500, {0, 0, 687, 500}, {708, 16, 75, 25}, {708, 50, 75, 25}, {708, 98, 75, 25},
+        {800,
+         500,
+         {0, 0, 687, 500},
+         {708, 16, 75, 25},
+         {708, 50, 75, 25},
+         {708, 98, 75, 25},
          {692, 182, 105, 17}},
-        {650, 260, {0, 0, 537, 260}, {558, 16, 75, 25}, {558, 50, 75, 25}, {558, 98, 75, 25},
+        {650,
+         260,
+         {0, 0, 537, 260},
+         {558, 16, 75, 25},
+         {558, 50, 75, 25},
+         {558, 98, 75, 25},
          {542, 182, 105, 17}},
         // Below the minimum (572 x 216): held there.
-        {100, 100, {0, 0, 459, 216}, {480, 16, 75, 25}, {480, 50, 75, 25}, {480, 98, 75, 25},
+        {100,
+         100,
+         {0, 0, 459, 216},
+         {480, 16, 75, 25},
+         {480, 50, 75, 25},
+         {480, 98, 75, 25},
          {464, 182, 105, 17}},
-        {572, 354, {0, 0, 459, 354}, {480, 16, 75, 25}, {480, 50, 75, 25}, {480, 98, 75, 25},
+        {572,
+         354,
+         {0, 0, 459, 354},
+         {480, 16, 75, 25},
+         {480, 50, 75, 25},
+         {480, 98, 75, 25},
          {464, 182, 105, 17}},
     };
     for (const auto& c : cases) {
@@ -120,8 +145,7 @@ TEST_F(LayoutTest, InterfaceListsFillTheirPages)
         Settle();
         const TTabSheet* active = form->PageControl1->ActivePage;
         EXPECT_EQ(active, &sheet);
-        EXPECT_EQ(BoundsOf(PageList(*form, page)),
-                  (TBounds{0, 0, sheet.Width, sheet.Height}));
+        EXPECT_EQ(BoundsOf(PageList(*form, page)), (TBounds{0, 0, sheet.Width, sheet.Height}));
         EXPECT_EQ(BoundsOf(sheet), BoundsOf(*form->TabSheet9));
     }
 }

@@ -23,10 +23,7 @@ std::string PageLine(const TForm1& form, int page, size_t line)
 struct WindowState {
     std::vector<Lines> lists;
     std::vector<bool> tabs;
-    bool operator==(const WindowState& other) const
-    {
-        return lists == other.lists && tabs == other.tabs;
-    }
+    bool operator==(const WindowState& other) const { return lists == other.lists && tabs == other.tabs; }
 };
 
 WindowState StateOf(const TForm1& form)
@@ -193,9 +190,8 @@ TEST_F(RefreshTest, ResetMaxClearsThePeaksWithoutChangingALineOrReading)
 
 TEST_F(RefreshTest, TheAllPageHoldsSixLinesPerInterfaceAndFiveMore)
 {
-    const RowFields rows[] = {{1, "lo", 1, 1},    {2, "eth0", 2, 2}, {3, "eth1", 3, 3},
-                              {4, "eth2", 4, 4},  {5, "eth3", 5, 5}, {6, "wlan0", 6, 6},
-                              {7, "wlan1", 7, 7}, {8, "tun0", 8, 8}};
+    const RowFields rows[] = {{1, "lo", 1, 1},   {2, "eth0", 2, 2},  {3, "eth1", 3, 3},  {4, "eth2", 4, 4},
+                              {5, "eth3", 5, 5}, {6, "wlan0", 6, 6}, {7, "wlan1", 7, 7}, {8, "tun0", 8, 8}};
     const auto form = MakeForm();
     // The count going 3 -> 2 -> 3 hides and shows the third tab again.
     for (uint32_t count : {0u, 1u, 3u, 8u, 3u, 2u, 3u}) {
@@ -209,16 +205,20 @@ TEST_F(RefreshTest, TheAllPageHoldsSixLinesPerInterfaceAndFiveMore)
         EXPECT_EQ(PageLines(*form, 9).size(), 6 * count + 5);
         EXPECT_EQ(ShownInterfaceTabs(*form).size(), count);
         for (int page = 1; page <= 8; ++page)
-            EXPECT_EQ(PageLines(*form, page).size(), page <= static_cast<int>(count) ? 28u : 1u)
-                << page;
+            EXPECT_EQ(PageLines(*form, page).size(), page <= static_cast<int>(count) ? 28u : 1u) << page;
     }
 }
 
 TEST_F(RefreshTest, ACountBeyondTheTableIsHeldToEightPages)
 {
-    IfTableSnapshot table = Table({{1, "lo", 1, 1}, {2, "eth0", 2, 2}, {3, "eth1", 3, 3},
-                                   {4, "eth2", 4, 4}, {5, "eth3", 5, 5}, {6, "wlan0", 6, 6},
-                                   {7, "wlan1", 7, 7}, {8, "tun0", 8, 8}});
+    IfTableSnapshot table = Table({{1, "lo", 1, 1},
+                                   {2, "eth0", 2, 2},
+                                   {3, "eth1", 3, 3},
+                                   {4, "eth2", 4, 4},
+                                   {5, "eth3", 5, 5},
+                                   {6, "wlan0", 6, 6},
+                                   {7, "wlan1", 7, 7},
+                                   {8, "tun0", 8, 8}});
     table.buffer.dwNumEntries = 9;
     tables.Queue(table);
     const auto form = MakeForm();

@@ -36,10 +36,7 @@ IfTableSnapshot FailedRead()
     return table;
 }
 
-ScriptedTables::ScriptedTables(std::initializer_list<IfTableSnapshot> tables)
-    : queued_(tables)
-{
-}
+ScriptedTables::ScriptedTables(std::initializer_list<IfTableSnapshot> tables) : queued_(tables) {}
 
 void ScriptedTables::Queue(const IfTableSnapshot& table)
 {

@@ -141,8 +141,7 @@ public:
     TBounds GetBounds() const override
     {
         const TBounds pages = pages_.bounds_;
-        return {0, FakeScreen::kTabHeight, pages.Width,
-                std::max(0, pages.Height - FakeScreen::kTabHeight)};
+        return {0, FakeScreen::kTabHeight, pages.Width, std::max(0, pages.Height - FakeScreen::kTabHeight)};
     }
     void SetVisible(bool) override {}
     void SetText(const std::string& text) override { text_ = text; }
@@ -251,8 +250,7 @@ public:
         return 0;
     }
     void ProcessMessages() override {}
-    void MessageBox(const std::string& caption, const std::string& text,
-                    TMsgDlgType type) override
+    void MessageBox(const std::string& caption, const std::string& text, TMsgDlgType type) override
     {
         Screen().boxes.push_back({caption, text, type});
         if (Screen().whileBoxOpen)

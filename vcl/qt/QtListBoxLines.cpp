@@ -22,7 +22,8 @@ QString Displayed(const std::string& line)
 // How many of the line's last bytes are ASCII digits.
 int TrailingDigits(const std::string& line)
 {
-    const auto first = std::find_if_not(line.rbegin(), line.rend(), [](char c) { return c >= '0' && c <= '9'; });
+    const auto first =
+        std::find_if_not(line.rbegin(), line.rend(), [](char c) { return c >= '0' && c <= '9'; });
     return static_cast<int>(first - line.rbegin());
 }
 
@@ -52,7 +53,8 @@ struct Layout {
 
 bool PrintableAscii(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
 }
 
 }  // namespace
@@ -61,9 +63,10 @@ void QtListBoxLines::SetRow(Row& row, const std::string& line)
 {
     const int digits = TrailingDigits(line);
     // A new number after the same head keeps the head's shaping.
-    const bool sameHead = row.headShaped && digits > 0 && row.digits > 0 &&
-                          std::string_view(line).substr(0, line.size() - static_cast<size_t>(digits)) ==
-                              std::string_view(row.raw).substr(0, row.raw.size() - static_cast<size_t>(row.digits));
+    const bool sameHead =
+        row.headShaped && digits > 0 && row.digits > 0 &&
+        std::string_view(line).substr(0, line.size() - static_cast<size_t>(digits)) ==
+            std::string_view(row.raw).substr(0, row.raw.size() - static_cast<size_t>(row.digits));
     row.raw = line;
     row.digits = digits;
     row.textSet = false;
@@ -115,7 +118,8 @@ void QtListBoxLines::Show(const std::vector<std::string>& lines, size_t count, c
         for (size_t i = first; i < last; ++i)
             SetRow(rows_[i], lines[i]);
         if (announceChanges)
-            emit dataChanged(index(static_cast<int>(first)), index(static_cast<int>(last - 1)), {Qt::DisplayRole});
+            emit dataChanged(index(static_cast<int>(first)), index(static_cast<int>(last - 1)),
+                             {Qt::DisplayRole});
     }
 }
 
@@ -189,8 +193,8 @@ bool QtListBoxLines::JoinsDigits(const DigitGlyphs& digits, QChar last) const
     for (int d = 0; d < 10; ++d)
         text.append(last).append(QChar('0' + d));
     const Layout single(QString(last), digits.font);
-    bool joins = single.OneRun(alone) && Layout(text, digits.font).OneRun(before) && before.rawFont() == digits.raw &&
-                 before.glyphIndexes().size() == text.size();
+    bool joins = single.OneRun(alone) && Layout(text, digits.font).OneRun(before) &&
+                 before.rawFont() == digits.raw && before.glyphIndexes().size() == text.size();
     if (joins) {
         const qreal advance = single.line.horizontalAdvance();
         const QList<quint32> glyphs = before.glyphIndexes();

@@ -56,7 +56,7 @@ private:
         mutable bool textSet = false;
 
         mutable std::optional<QStaticText> whole;  // lines not drawn in two parts
-        mutable QFont headFont;     // the font the head was shaped in
+        mutable QFont headFont;                    // the font the head was shaped in
         mutable bool headShaped = false;
         mutable bool split = false;  // the head could be shaped apart
         mutable QList<quint32> headGlyphs;

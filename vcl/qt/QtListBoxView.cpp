@@ -27,8 +27,7 @@ class QtListBoxItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const auto* lines = qobject_cast<const QtListBoxLines*>(index.model());
         if (!lines || index.row() >= lines->rowCount()) {
@@ -95,8 +94,7 @@ void QtListBoxView::SetItemHeight(int height)
     scheduleDelayedItemsLayout();
 }
 
-void QtListBoxView::ShowLines(const std::vector<std::string>& lines, size_t count,
-                              const TLineRuns& rewritten)
+void QtListBoxView::ShowLines(const std::vector<std::string>& lines, size_t count, const TLineRuns& rewritten)
 {
     // A list on a page not shown hears of no changed rows: it is painted
     // whole when its page is shown.
@@ -132,7 +130,8 @@ void QtListBoxView::dataChanged(const QModelIndex& topLeft, const QModelIndex& b
         QRect rect = visualRect(model()->index(row, 0));
         const qreal unchanged = lines_->UnchangedWidth(row, font);
         if (unchanged > 0)
-            rect.setLeft(std::max(rect.left(), rect.left() + textLeft + static_cast<int>(std::floor(unchanged)) - 1));
+            rect.setLeft(
+                std::max(rect.left(), rect.left() + textLeft + static_cast<int>(std::floor(unchanged)) - 1));
         viewport()->update(rect);
     }
 }

@@ -34,7 +34,8 @@ public:
     {
         // The smallest picture at least as large, else the largest.
         const int wanted = std::max(size.width(), size.height());
-        const auto found = std::find_if(std::begin(kSizes), std::end(kSizes), [&](int s) { return s >= wanted; });
+        const auto found =
+            std::find_if(std::begin(kSizes), std::end(kSizes), [&](int s) { return s >= wanted; });
         const int side = found != std::end(kSizes) ? *found : kSizes[std::size(kSizes) - 1];
         QImage image = Picture(side);
         if (image.isNull() || size.isEmpty())

@@ -25,7 +25,8 @@ public:
     TQtWSPageControl(TPageControl& pageControl, QWidget& parent)
         : TQtWSWinControl(new QtPageControlWidget(pageControl, &parent))
     {
-        shown_ = QObject::connect(widget_, &QTabWidget::currentChanged, widget_, [this] { DropTablessPage(); });
+        shown_ =
+            QObject::connect(widget_, &QTabWidget::currentChanged, widget_, [this] { DropTablessPage(); });
     }
     ~TQtWSPageControl() override;
 
@@ -56,7 +57,7 @@ private:
 
     std::vector<TQtWSTabSheet*> sheets_;  // in the order they were made
     TQtWSTabSheet* tabless_ = nullptr;    // shown without a tab
-    QMetaObject::Connection shown_;        // to the tab widget's page changes
+    QMetaObject::Connection shown_;       // to the tab widget's page changes
 };
 
 class TQtWSTabSheet : public TQtWSWinControl<TWSTabSheet, QtTabSheetWidget> {

@@ -26,10 +26,7 @@ public:
         application_.setDesktopFileName(QStringLiteral(VANTREL_APP_ID));
     }
 
-    void SetTitle(const std::string& title) override
-    {
-        QApplication::setApplicationDisplayName(ToQt(title));
-    }
+    void SetTitle(const std::string& title) override { QApplication::setApplicationDisplayName(ToQt(title)); }
 
     int Run(TWSForm& mainForm) override
     {
@@ -77,10 +74,7 @@ public:
     void SetText(const std::string& text) override { widget_->setWindowTitle(ToQt(text)); }
 
     void SetClientSize(TClientSize size) override { widget_->resize(size.Width, size.Height); }
-    void SetMinClientSize(TClientSize size) override
-    {
-        widget_->setMinimumSize(size.Width, size.Height);
-    }
+    void SetMinClientSize(TClientSize size) override { widget_->setMinimumSize(size.Width, size.Height); }
     void SetFont(const std::string& name, int height) override
     {
         // A negative height is the character height in pixels at 96 dpi.
@@ -100,8 +94,9 @@ bool WSDisplayAvailable(std::string& reason)
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return true;
-    reason = "No display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set. "
-             "Start it from a graphical session.";
+    reason =
+        "No display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set. "
+        "Start it from a graphical session.";
     return false;
 }
 

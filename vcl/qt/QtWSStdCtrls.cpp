@@ -38,10 +38,7 @@ public:
 
 class TQtWSListBox : public TQtWSControl<TWSListBox, QtListBoxWidget> {
 public:
-    TQtWSListBox(TListBox& listBox, QWidget& parent)
-        : TQtWSControl(new QtListBoxWidget(listBox, &parent))
-    {
-    }
+    TQtWSListBox(TListBox& listBox, QWidget& parent) : TQtWSControl(new QtListBoxWidget(listBox, &parent)) {}
     void SetItemHeight(int height) override
     {
         if (widget_)

@@ -25,10 +25,10 @@ public:
     {
         // One row of tabs, with arrows when they do not fit. The dialog
         // manager walks on into the shown page.
-        Attach(CreateWindowExW(WS_EX_CONTROLPARENT, WC_TABCONTROLW, L"",
-                               WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP |
-                                   TCS_TABS | TCS_SINGLELINE,
-                               0, 0, 0, 0, HandleOf(parent), nullptr, Instance(), nullptr),
+        Attach(CreateWindowExW(
+                   WS_EX_CONTROLPARENT, WC_TABCONTROLW, L"",
+                   WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP | TCS_TABS | TCS_SINGLELINE, 0,
+                   0, 0, 0, HandleOf(parent), nullptr, Instance(), nullptr),
                "page control");
         ApplyFont(FontOf(hwnd_));
     }
@@ -72,8 +72,8 @@ public:
     // or Ctrl+PageUp the one before, round the end.
     bool DialogKey(const MSG& message) override
     {
-        const bool back = message.wParam == VK_PRIOR ||
-                          (message.wParam == VK_TAB && GetKeyState(VK_SHIFT) < 0);
+        const bool back =
+            message.wParam == VK_PRIOR || (message.wParam == VK_TAB && GetKeyState(VK_SHIFT) < 0);
         const int count = static_cast<int>(SendMessageW(hwnd_, TCM_GETITEMCOUNT, 0, 0));
         if (count == 0)
             return true;
@@ -114,8 +114,8 @@ public:
     TWin32WSTabSheet(TTabSheet& owner, TWin32WSPageControl& pages) : owner_(owner), pages_(&pages)
     {
         Attach(CreateWindowExW(WS_EX_CONTROLPARENT, PageClass(), L"",
-                               WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                               pages.Hwnd(), nullptr, Instance(), nullptr),
+                               WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0, pages.Hwnd(),
+                               nullptr, Instance(), nullptr),
                "page");
         pages_->Add(*this);
     }
@@ -151,8 +151,8 @@ public:
     void Detach() { pages_ = nullptr; }
     void Cover(const RECT& area)
     {
-        SetWindowPos(hwnd_, nullptr, area.left, area.top, area.right - area.left,
-                     area.bottom - area.top, kMoveChild);
+        SetWindowPos(hwnd_, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                     kMoveChild);
     }
 
 protected:

@@ -21,10 +21,7 @@ class TWin32WSControl : public Interface, public Window {
 public:
     void SetBounds(const TBounds& bounds) override { this->Place(bounds); }
     TBounds GetBounds() const override { return this->Placed(); }
-    void SetVisible(bool visible) override
-    {
-        ShowWindow(this->hwnd_, visible ? SW_SHOWNA : SW_HIDE);
-    }
+    void SetVisible(bool visible) override { ShowWindow(this->hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
     void SetText(const std::string& text) override { SetWindowTextA(this->hwnd_, text.c_str()); }
 };
 

@@ -23,9 +23,9 @@ class TWin32WSTimer final : public TWSTimer, public Win32Window {
 public:
     explicit TWin32WSTimer(TTimer& owner) : owner_(owner)
     {
-        Attach(CreateWindowExW(0, TimerClass(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                               Instance(), nullptr),
-               "timer");
+        Attach(
+            CreateWindowExW(0, TimerClass(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), nullptr),
+            "timer");
     }
     ~TWin32WSTimer() override { Destroy(); }
 
@@ -33,8 +33,7 @@ public:
     {
         KillTimer(hwnd_, kTimerId);
         if (enabled && interval > 0 && !SetTimer(hwnd_, kTimerId, interval, nullptr))
-            throw std::runtime_error("cannot start the timer: error " +
-                                     std::to_string(GetLastError()));
+            throw std::runtime_error("cannot start the timer: error " + std::to_string(GetLastError()));
     }
 
     void Tick()

@@ -35,9 +35,8 @@ class TWin32WSForm final : public TWin32WSWinControl<TWSForm, Win32Container> {
 public:
     explicit TWin32WSForm(TForm& owner) : owner_(owner)
     {
-        Attach(CreateWindowExW(kFormExStyle, FormClass(), L"", kFormStyle, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                               Instance(), nullptr),
+        Attach(CreateWindowExW(kFormExStyle, FormClass(), L"", kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, Instance(), nullptr),
                "form");
     }
 
@@ -73,8 +72,7 @@ public:
         const UINT dpi = WindowDpi(hwnd_);
         const SIZE wanted{Scale(size.Width, dpi), Scale(size.Height, dpi)};
         SIZE outer = FrameFor(wanted, kFormStyle, kFormExStyle, dpi);
-        SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         // The frame drawn may differ from the system metrics' (Wine draws
         // its own); the client area is what counts.
         const SIZE got = PhysicalClient();
@@ -175,8 +173,7 @@ private:
         RECT client{};
         if (GetWindowRect(hwnd_, &outer) && GetClientRect(hwnd_, &client) && client.right > 0 &&
             client.bottom > 0 && !IsIconic(hwnd_))
-            return {(outer.right - outer.left) - client.right,
-                    (outer.bottom - outer.top) - client.bottom};
+            return {(outer.right - outer.left) - client.right, (outer.bottom - outer.top) - client.bottom};
         return FrameFor({0, 0}, kFormStyle, kFormExStyle, dpi);
     }
 
@@ -191,8 +188,8 @@ private:
     {
         const UINT dpi = WindowDpi(hwnd_);
         HFONT font = CreateFontA(Scale(fontHeight_, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                 DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, fontName_.c_str());
+                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                 DEFAULT_PITCH | FF_DONTCARE, fontName_.c_str());
         if (!font)
             return;  // the controls keep the font they have
         ForEachChild([font](Win32Window& child) { child.ApplyFont(font); });
@@ -237,9 +234,8 @@ private:
         MakeFont();
         ForEachChild([](Win32Window& child) { child.ApplyDpi(); });
         // The new frame sizes the client area, which places the controls.
-        SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top,
-                     suggested.right - suggested.left, suggested.bottom - suggested.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                     suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
         if (clientSet_) {
             clientPhysical_ = PhysicalClient();
             clientLogical_ = ClientSize();
@@ -304,9 +300,9 @@ bool TabKey(MSG& message, HWND root)
     if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || GetKeyState(VK_CONTROL) < 0 ||
         GetKeyState(VK_MENU) < 0)
         return false;
-    if (message.hwnd && (SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam,
-                                      reinterpret_cast<LPARAM>(&message)) &
-                         (DLGC_WANTTAB | DLGC_WANTALLKEYS)))
+    if (message.hwnd &&
+        (SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message)) &
+         (DLGC_WANTTAB | DLGC_WANTALLKEYS)))
         return false;
     std::vector<HWND> stops;
     CollectTabStops(root, stops);
@@ -343,8 +339,8 @@ public:
     {
         // The manifest asks for it; test programs without one ask here.
         HMODULE user32 = GetModuleHandleW(L"user32.dll");
-        if (auto setAwareness = reinterpret_cast<SetAwarenessFunction>(reinterpret_cast<void (*)()>(
-                GetProcAddress(user32, "SetProcessDpiAwarenessContext"))))
+        if (auto setAwareness = reinterpret_cast<SetAwarenessFunction>(
+                reinterpret_cast<void (*)()>(GetProcAddress(user32, "SetProcessDpiAwarenessContext"))))
             setAwareness(reinterpret_cast<HANDLE>(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2));
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
@@ -377,8 +373,7 @@ public:
         for (;;) {
             const BOOL got = GetMessageW(&message, nullptr, 0, 0);
             if (got == -1)
-                throw std::runtime_error("the message loop failed: error " +
-                                         std::to_string(GetLastError()));
+                throw std::runtime_error("the message loop failed: error " + std::to_string(GetLastError()));
             if (!got)
                 return static_cast<int>(message.wParam);
             Dispatch(message);
@@ -400,8 +395,7 @@ public:
         }
     }
 
-    void MessageBox(const std::string& caption, const std::string& text,
-                    TMsgDlgType type) override
+    void MessageBox(const std::string& caption, const std::string& text, TMsgDlgType type) override
     {
         // Owned by the active form, which waits for it; without one the box
         // stops every window of the thread.
@@ -423,16 +417,15 @@ bool WSDisplayAvailable(std::string& reason)
 {
     // A service's window station shows nothing to anybody.
     USEROBJECTFLAGS flags{};
-    if (GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &flags, sizeof flags,
-                                  nullptr) &&
+    if (GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &flags, sizeof flags, nullptr) &&
         !(flags.dwFlags & WSF_VISIBLE)) {
         reason = "the window station is not interactive (no desktop to show a window on)";
         return false;
     }
     // Wine without an X display still hands out a screen DC; only making a
     // window tells.
-    HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                 Instance(), nullptr);
+    HWND probe =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, Instance(), nullptr);
     if (!probe) {
         const DWORD error = GetLastError();
         reason = "cannot open a window on this desktop (no display?)";

@@ -13,8 +13,8 @@ namespace {
 // Made hidden: the class library shows it once it is placed.
 HWND MakeChild(const wchar_t* windowClass, DWORD style, DWORD exStyle, TWSWinControl& parent)
 {
-    return CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | style, 0, 0, 0, 0,
-                           HandleOf(parent), nullptr, Instance(), nullptr);
+    return CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | style, 0, 0, 0, 0, HandleOf(parent), nullptr,
+                           Instance(), nullptr);
 }
 
 // A BUTTON control: a push button or a check box, whose click the system
@@ -55,10 +55,7 @@ public:
     {
     }
 
-    bool GetChecked() const override
-    {
-        return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    }
+    bool GetChecked() const override { return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
     void SetChecked(bool checked) override
     {
         SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -69,9 +66,9 @@ class TWin32WSListBox final : public TWin32WSControl<TWSListBox> {
 public:
     explicit TWin32WSListBox(TWSWinControl& parent)
     {
-        Attach(MakeChild(WC_LISTBOXW, WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
-                         WS_EX_CLIENTEDGE, parent),
-               "list box");
+        Attach(
+            MakeChild(WC_LISTBOXW, WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE, parent),
+            "list box");
         ApplyFont(FontOf(hwnd_));
     }
     ~TWin32WSListBox() override
@@ -129,8 +126,8 @@ private:
         return result != LB_ERR && result != LB_ERRSPACE;
     }
 
-    void Repaint(const TLineRuns& changedRuns, size_t tailFrom,
-                 bool tailChanged, int topBefore, const RECT& clientBefore, HRGN pending);
+    void Repaint(const TLineRuns& changedRuns, size_t tailFrom, bool tailChanged, int topBefore,
+                 const RECT& clientBefore, HRGN pending);
 
     int itemHeight_ = 0;
     bool annotated_ = false;
@@ -144,7 +141,8 @@ bool SameRect(const RECT& a, const RECT& b)
 // Rewritten rows are replaced in place, rows are added or removed at the
 // tail only. The list draws nothing meanwhile and then repaints the rows
 // that changed, once, at the scroll position it had.
-void TWin32WSListBox::ShowLines(const std::vector<std::string>& lines, size_t count, const TLineRuns& rewritten)
+void TWin32WSListBox::ShowLines(const std::vector<std::string>& lines, size_t count,
+                                const TLineRuns& rewritten)
 {
     count = std::min(count, lines.size());
     const LRESULT held = SendMessageW(hwnd_, LB_GETCOUNT, 0, 0);
@@ -187,8 +185,8 @@ void TWin32WSListBox::ShowLines(const std::vector<std::string>& lines, size_t co
 
     if (drawn) {
         SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
-        Repaint(changedRuns, std::min(before, count), before != count || outOfRoom, topBefore,
-                clientBefore, pending);
+        Repaint(changedRuns, std::min(before, count), before != count || outOfRoom, topBefore, clientBefore,
+                pending);
     }
     if (pending)
         DeleteObject(pending);
@@ -196,9 +194,8 @@ void TWin32WSListBox::ShowLines(const std::vector<std::string>& lines, size_t co
         throw std::runtime_error("the list box cannot hold " + std::to_string(count) + " lines");
 }
 
-void TWin32WSListBox::Repaint(const TLineRuns& changedRuns,
-                           size_t tailFrom, bool tailChanged, int topBefore,
-                           const RECT& clientBefore, HRGN pending)
+void TWin32WSListBox::Repaint(const TLineRuns& changedRuns, size_t tailFrom, bool tailChanged, int topBefore,
+                              const RECT& clientBefore, HRGN pending)
 {
     RECT client{};
     GetClientRect(hwnd_, &client);
@@ -217,9 +214,7 @@ void TWin32WSListBox::Repaint(const TLineRuns& changedRuns,
         InvalidateRect(hwnd_, nullptr, TRUE);
         return;
     }
-    const auto rowTop = [&](size_t row) {
-        return (static_cast<int>(row) - top) * rowHeight;
-    };
+    const auto rowTop = [&](size_t row) { return (static_cast<int>(row) - top) * rowHeight; };
     for (const auto& [first, last] : changedRuns) {
         RECT rows{client.left, std::max(rowTop(first), 0), client.right,
                   std::min(rowTop(last), static_cast<int>(client.bottom))};

@@ -14,8 +14,7 @@ template <class Function>
 Function User32Function(const char* name)
 {
     static HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    return user32 ? reinterpret_cast<Function>(
-                        reinterpret_cast<void (*)()>(GetProcAddress(user32, name)))
+    return user32 ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name)))
                   : nullptr;
 }
 
@@ -38,18 +37,17 @@ void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, bool withIcon)
     windowClass.lpszClassName = name;
     if (withIcon) {
         // The program's icon; test programs without one get the system's.
-        windowClass.hIcon = static_cast<HICON>(
-            LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                       GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-        windowClass.hIconSm = static_cast<HICON>(
-            LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                       GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+        windowClass.hIcon =
+            static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                          GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+        windowClass.hIconSm =
+            static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                          GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
         if (!windowClass.hIcon)
             windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
     }
     if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        throw std::runtime_error("cannot register the window class: error " +
-                                 std::to_string(GetLastError()));
+        throw std::runtime_error("cannot register the window class: error " + std::to_string(GetLastError()));
 }
 
 UINT SystemDpi()
@@ -193,8 +191,7 @@ void Win32Window::Place(const TBounds& bounds, bool rescale)
     SetWindowPos(hwnd_, nullptr, keepOrScale(bounds.Left, current.Left, now.left),
                  keepOrScale(bounds.Top, current.Top, now.top),
                  keepOrScale(bounds.Width, current.Width, now.right - now.left),
-                 keepOrScale(bounds.Height, current.Height, now.bottom - now.top),
-                 kMoveChild);
+                 keepOrScale(bounds.Height, current.Height, now.bottom - now.top), kMoveChild);
     logical_ = bounds;
     physical_ = RectInParent(hwnd_);
     placed_ = true;
@@ -218,8 +215,7 @@ TClientSize Win32Window::ClientSize() const
     return {Unscale(client.right, dpi), Unscale(client.bottom, dpi)};
 }
 
-LRESULT CALLBACK Win32Container::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam)
+LRESULT CALLBACK Win32Container::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // Nothing may unwind the system's frames below; the message loop
     // throws it again.

@@ -25,8 +25,14 @@
 UINT WindowDpi(HWND window);
 // The DPI of the screen, for windows not made yet.
 UINT SystemDpi();
-inline int Scale(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), 96); }
-inline int Unscale(int value, UINT dpi) { return MulDiv(value, 96, static_cast<int>(dpi)); }
+inline int Scale(int value, UINT dpi)
+{
+    return MulDiv(value, static_cast<int>(dpi), 96);
+}
+inline int Unscale(int value, UINT dpi)
+{
+    return MulDiv(value, 96, static_cast<int>(dpi));
+}
 
 // The outer size of a window with this client size, style and DPI.
 SIZE FrameFor(SIZE client, DWORD style, DWORD exStyle, UINT dpi);

@@ -117,8 +117,7 @@ TEST(InterfaceChurn, EveryReadIsWholeOrFailsWithAStatus)
         while (!stop) {
             const int slot = static_cast<int>(random() % kPairSlots);
             const std::string name = "churn" + std::to_string(slot);
-            const int error = present[slot] ? links.Delete(name)
-                                            : links.AddVethPair(name, name + "p");
+            const int error = present[slot] ? links.Delete(name) : links.AddVethPair(name, name + "p");
             if (error != 0) {
                 churnError = error;
                 return;
@@ -154,12 +153,12 @@ TEST(InterfaceChurn, EveryReadIsWholeOrFailsWithAStatus)
     stop = true;
     churn.join();
 
-    std::printf("churn: %ld interface changes during %ld reads: %ld succeeded (%ld of them "
-                "with eight rows), %ld failed\n",
-                changes.load(), successes + failures, successes, full, failures);
+    std::printf(
+        "churn: %ld interface changes during %ld reads: %ld succeeded (%ld of them "
+        "with eight rows), %ld failed\n",
+        changes.load(), successes + failures, successes, full, failures);
     for (const auto& [code, times] : failureCodes) {
-        std::printf("churn: status %u (%s) %ld times\n", code, std::strerror(static_cast<int>(code)),
-                    times);
+        std::printf("churn: status %u (%s) %ld times\n", code, std::strerror(static_cast<int>(code)), times);
     }
     ASSERT_EQ(churnError.load(), 0) << std::strerror(churnError.load());
     EXPECT_GE(read, kMinReads);

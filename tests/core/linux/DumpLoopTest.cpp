@@ -26,7 +26,8 @@ struct Reply {
     ssize_t raw = 1;  // <= 0: receive returns this instead of a chunk
 };
 
-Chunk Build(const Reply& reply) {
+Chunk Build(const Reply& reply)
+{
     Chunk chunk;
     for (int index : reply.links) {
         chunk.Begin(RTM_NEWLINK, NLM_F_MULTI | (reply.interrupted ? NLM_F_DUMP_INTR : 0));
@@ -35,8 +36,10 @@ Chunk Build(const Reply& reply) {
         ifi.ifi_index = index;
         chunk.PutHeader(ifi);
     }
-    if (reply.error) chunk.Error(-reply.error);
-    if (reply.done) chunk.Done(0, NLM_F_MULTI | (reply.interrupted ? NLM_F_DUMP_INTR : 0));
+    if (reply.error)
+        chunk.Error(-reply.error);
+    if (reply.done)
+        chunk.Done(0, NLM_F_MULTI | (reply.interrupted ? NLM_F_DUMP_INTR : 0));
     return chunk;
 }
 
@@ -46,7 +49,8 @@ struct Outcome {
     std::vector<uint32_t> rows;
 };
 
-Outcome Script(const std::vector<Reply>& replies, int sendError = 0) {
+Outcome Script(const std::vector<Reply>& replies, int sendError = 0)
+{
     Outcome outcome;
     size_t next = 0;
     uint32_t current = 0;
@@ -56,9 +60,11 @@ Outcome Script(const std::vector<Reply>& replies, int sendError = 0) {
         return sendError;
     };
     auto receive = [&](uint8_t* buffer, size_t capacity) -> ssize_t {
-        if (next == replies.size()) return 0;
+        if (next == replies.size())
+            return 0;
         const Reply& reply = replies[next++];
-        if (reply.raw <= 0) return reply.raw;
+        if (reply.raw <= 0)
+            return reply.raw;
         Chunk chunk = Build(reply);
         // Replies answer the request just sent.
         for (size_t at = 0; at < chunk.size();) {
@@ -77,7 +83,8 @@ Outcome Script(const std::vector<Reply>& replies, int sendError = 0) {
     return outcome;
 }
 
-TEST(DumpLoop, Outcomes) {
+TEST(DumpLoop, Outcomes)
+{
     Reply interrupted{{1, 2}, true, true};
     struct Case {
         const char* what;
@@ -101,12 +108,14 @@ TEST(DumpLoop, Outcomes) {
         const Outcome outcome = Script(c.replies);
         EXPECT_EQ(outcome.result, c.result);
         ASSERT_EQ(outcome.sentSeqs.size(), c.requests);
-        for (size_t i = 0; i < c.requests; ++i) EXPECT_EQ(outcome.sentSeqs[i], 101 + i);
+        for (size_t i = 0; i < c.requests; ++i)
+            EXPECT_EQ(outcome.sentSeqs[i], 101 + i);
         EXPECT_EQ(outcome.rows, c.rows);
     }
 }
 
-TEST(DumpLoop, SendFailureReadsNothing) {
+TEST(DumpLoop, SendFailureReadsNothing)
+{
     const Outcome outcome = Script({{{1}, true}}, EBADF);
     EXPECT_EQ(outcome.result, EBADF);
     EXPECT_EQ(outcome.sentSeqs.size(), 1u);

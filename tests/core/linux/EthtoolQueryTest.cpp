@@ -7,7 +7,8 @@
 namespace vantrel::rtnl {
 namespace {
 
-TEST(EthtoolQuery, SpeedInBitsPerSecond) {
+TEST(EthtoolQuery, SpeedInBitsPerSecond)
+{
     struct Case {
         uint32_t mbps, bits;
     };
@@ -21,10 +22,12 @@ TEST(EthtoolQuery, SpeedInBitsPerSecond) {
         {10000, 4294967295u},
         {0xFFFFFFFEu, 4294967295u},
     };
-    for (const Case& c : cases) EXPECT_EQ(SpeedBitsPerSecond(c.mbps), c.bits) << c.mbps << " Mb/s";
+    for (const Case& c : cases)
+        EXPECT_EQ(SpeedBitsPerSecond(c.mbps), c.bits) << c.mbps << " Mb/s";
 }
 
-TEST(EthtoolQuery, UnusableNamesAndSocketsGiveUnknown) {
+TEST(EthtoolQuery, UnusableNamesAndSocketsGiveUnknown)
+{
     const int fd = OpenQuerySocket();
     ASSERT_GE(fd, 0);
     EXPECT_EQ(EthtoolSpeedMbps(fd, ""), 0xFFFFFFFFu);
@@ -35,7 +38,8 @@ TEST(EthtoolQuery, UnusableNamesAndSocketsGiveUnknown) {
     close(fd);
 }
 
-TEST(GetIfTableArguments, NullPointersAreInvalidParameters) {
+TEST(GetIfTableArguments, NullPointersAreInvalidParameters)
+{
     MIB_IFTABLE table{};
     uint32_t size = sizeof table;
     EXPECT_EQ(GetIfTable(nullptr, &size, false), 87u);

@@ -14,7 +14,8 @@
 namespace vantrel::rtnl {
 namespace {
 
-MIB_IFROW Row(uint32_t index, const std::string& name) {
+MIB_IFROW Row(uint32_t index, const std::string& name)
+{
     MIB_IFROW row{};
     row.dwIndex = index;
     row.dwDescrLen = static_cast<uint32_t>(name.size());
@@ -22,7 +23,8 @@ MIB_IFROW Row(uint32_t index, const std::string& name) {
     return row;
 }
 
-LinkState UpState() {
+LinkState UpState()
+{
     LinkState state;
     state.flags = IFF_UP | IFF_RUNNING | IFF_LOWER_UP;
     state.type = ARPHRD_ETHER;
@@ -31,7 +33,8 @@ LinkState UpState() {
     return state;
 }
 
-TEST(IoctlAnswerCache, ReusedOnlyWhileTheLinkIsUnchanged) {
+TEST(IoctlAnswerCache, ReusedOnlyWhileTheLinkIsUnchanged)
+{
     struct Case {
         const char* change;
         std::function<void(MIB_IFROW&, LinkState&)> apply;
@@ -39,10 +42,20 @@ TEST(IoctlAnswerCache, ReusedOnlyWhileTheLinkIsUnchanged) {
     };
     const Case cases[] = {
         {"nothing", [](MIB_IFROW&, LinkState&) {}, true},
-        {"counters and MTU", [](MIB_IFROW& r, LinkState&) { r.dwInOctets = 5; r.dwMtu = 9000; }, true},
+        {"counters and MTU",
+         [](MIB_IFROW& r, LinkState&) {
+             r.dwInOctets = 5;
+             r.dwMtu = 9000;
+         },
+         true},
         {"index", [](MIB_IFROW& r, LinkState&) { r.dwIndex = 8; }, false},
         {"name", [](MIB_IFROW& r, LinkState&) { r.bDescr[3] = '1'; }, false},
-        {"longer name", [](MIB_IFROW& r, LinkState&) { r.bDescr[4] = 'x'; r.dwDescrLen = 5; }, false},
+        {"longer name",
+         [](MIB_IFROW& r, LinkState&) {
+             r.bDescr[4] = 'x';
+             r.dwDescrLen = 5;
+         },
+         false},
         {"carrier lost", [](MIB_IFROW&, LinkState& s) { s.flags &= ~IFF_LOWER_UP; }, false},
         {"carrier flapped", [](MIB_IFROW&, LinkState& s) { s.carrierChanges += 2; }, false},
         {"operational state", [](MIB_IFROW&, LinkState& s) { s.operState = IF_OPER_DORMANT; }, false},
@@ -67,7 +80,8 @@ TEST(IoctlAnswerCache, ReusedOnlyWhileTheLinkIsUnchanged) {
 
 // Each interface has its own answer; names too long to ask about keep none,
 // and the table holds one read's rows at most.
-TEST(IoctlAnswerCache, OneAnswerPerRowOfARead) {
+TEST(IoctlAnswerCache, OneAnswerPerRowOfARead)
+{
     IoctlAnswerCache answers;
     ASSERT_TRUE(answers.Keep(Row(1, "lo"), UpState(), {0, false}));
     ASSERT_TRUE(answers.Keep(Row(2, "eth0"), UpState(), {100000000u, false}));

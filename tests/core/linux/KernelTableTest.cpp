@@ -35,28 +35,35 @@ namespace {
 
 // ---- running iproute2 ----
 
-std::string Capture(const std::string& command) {
+std::string Capture(const std::string& command)
+{
     std::string out;
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return out;
+    if (pipe == nullptr)
+        return out;
     char buffer[4096];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
     const int status = pclose(pipe);
-    if (status != 0) out = "failed (" + std::to_string(status) + "): " + out;
+    if (status != 0)
+        out = "failed (" + std::to_string(status) + "): " + out;
     return out;
 }
 
-::testing::AssertionResult Shell(const std::string& command) {
+::testing::AssertionResult Shell(const std::string& command)
+{
     const int status = std::system((command + " >/dev/null 2>&1").c_str());
-    if (status == 0) return ::testing::AssertionSuccess();
+    if (status == 0)
+        return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "`" << command << "` failed: " << Capture(command);
 }
 
 // ---- a minimal reading of `ip -j link` ----
 
 // The top-level objects of a JSON array, as text.
-std::vector<std::string> JsonObjects(const std::string& json) {
+std::vector<std::string> JsonObjects(const std::string& json)
+{
     std::vector<std::string> objects;
     int depth = 0;
     bool inString = false;
@@ -64,22 +71,29 @@ std::vector<std::string> JsonObjects(const std::string& json) {
     for (size_t i = 0; i < json.size(); ++i) {
         const char c = json[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
-        else if (c == '{' && depth++ == 0) start = i;
-        else if (c == '}' && --depth == 0) objects.push_back(json.substr(start, i - start + 1));
+        if (c == '"')
+            inString = true;
+        else if (c == '{' && depth++ == 0)
+            start = i;
+        else if (c == '}' && --depth == 0)
+            objects.push_back(json.substr(start, i - start + 1));
     }
     return objects;
 }
 
 // The value of a string or number field of an object; "" when absent.
-std::string JsonField(const std::string& object, const std::string& key) {
+std::string JsonField(const std::string& object, const std::string& key)
+{
     const std::string pattern = "\"" + key + "\":";
     const size_t at = object.find(pattern);
-    if (at == std::string::npos) return "";
+    if (at == std::string::npos)
+        return "";
     size_t i = at + pattern.size();
     if (object[i] == '"') {
         const size_t end = object.find('"', i + 1);
@@ -97,7 +111,8 @@ struct IpLink {
 };
 
 // Interfaces in the order `ip -j link` lists them, which is the kernel's dump order.
-std::vector<IpLink> IpLinks() {
+std::vector<IpLink> IpLinks()
+{
     std::vector<IpLink> links;
     for (const std::string& object : JsonObjects(Capture("ip -j link show"))) {
         IpLink link;
@@ -108,8 +123,9 @@ std::vector<IpLink> IpLinks() {
         link.address = JsonField(object, "address");
         link.mtu = static_cast<uint32_t>(std::stoul(JsonField(object, "mtu")));
         const size_t flags = object.find("\"flags\":[");
-        link.adminUp = flags != std::string::npos &&
-                       object.substr(flags, object.find(']', flags) - flags).find("\"UP\"") != std::string::npos;
+        link.adminUp =
+            flags != std::string::npos &&
+            object.substr(flags, object.find(']', flags) - flags).find("\"UP\"") != std::string::npos;
         links.push_back(link);
     }
     return links;
@@ -117,34 +133,43 @@ std::vector<IpLink> IpLinks() {
 
 // ---- reading the table ----
 
-constexpr uint32_t SizeFor(uint32_t rows) { return 4 + rows * static_cast<uint32_t>(sizeof(MIB_IFROW)); }
+constexpr uint32_t SizeFor(uint32_t rows)
+{
+    return 4 + rows * static_cast<uint32_t>(sizeof(MIB_IFROW));
+}
 
 struct Read {
     uint32_t status = 0;
     MIB_IFTABLE table{};
-    std::vector<uint32_t> Indices() const {
+    std::vector<uint32_t> Indices() const
+    {
         std::vector<uint32_t> v;
-        for (uint32_t i = 0; i < table.dwNumEntries && i < kIfTableCapacity; ++i) v.push_back(table.table[i].dwIndex);
+        for (uint32_t i = 0; i < table.dwNumEntries && i < kIfTableCapacity; ++i)
+            v.push_back(table.table[i].dwIndex);
         return v;
     }
 };
 
-Read ReadTable(bool order, uint32_t size = sizeof(MIB_IFTABLE)) {
+Read ReadTable(bool order, uint32_t size = sizeof(MIB_IFTABLE))
+{
     Read read;
     read.status = GetIfTable(&read.table, &size, order);
     return read;
 }
 
-std::string Name(const MIB_IFROW& row) {
+std::string Name(const MIB_IFROW& row)
+{
     return std::string(reinterpret_cast<const char*>(row.bDescr), row.dwDescrLen);
 }
 
 // The row of the named interface in a full read by index (fails when absent).
-MIB_IFROW RowOf(const std::string& name) {
+MIB_IFROW RowOf(const std::string& name)
+{
     const Read read = ReadTable(true);
     EXPECT_EQ(read.status, 0u);
     for (uint32_t i = 0; i < read.table.dwNumEntries; ++i) {
-        if (Name(read.table.table[i]) == name) return read.table.table[i];
+        if (Name(read.table.table[i]) == name)
+            return read.table.table[i];
     }
     ADD_FAILURE() << name << " not in the table";
     return MIB_IFROW{};
@@ -152,17 +177,20 @@ MIB_IFROW RowOf(const std::string& name) {
 
 // Re-reads until `done` holds for the named row or two seconds pass; the
 // kernel applies carrier and queue changes asynchronously.
-MIB_IFROW WaitForRow(const std::string& name, const std::function<bool(const MIB_IFROW&)>& done) {
+MIB_IFROW WaitForRow(const std::string& name, const std::function<bool(const MIB_IFROW&)>& done)
+{
     MIB_IFROW row{};
     for (int i = 0; i < 200; ++i) {
         row = RowOf(name);
-        if (done(row)) break;
+        if (done(row))
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return row;
 }
 
-std::string FormatMac(const uint8_t* bytes, uint32_t len) {
+std::string FormatMac(const uint8_t* bytes, uint32_t len)
+{
     std::string text;
     char part[4];
     for (uint32_t i = 0; i < len; ++i) {
@@ -174,10 +202,12 @@ std::string FormatMac(const uint8_t* bytes, uint32_t len) {
 
 // Sends raw Ethernet frames of the given total sizes out of `from` to
 // `toMac`, with an ethertype nobody listens to. Returns the bytes sent.
-uint64_t SendFrames(uint32_t fromIndex, const uint8_t (&toMac)[6], const std::vector<size_t>& sizes) {
+uint64_t SendFrames(uint32_t fromIndex, const uint8_t (&toMac)[6], const std::vector<size_t>& sizes)
+{
     const int fd = socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0);  // protocol 0: send only
     EXPECT_GE(fd, 0) << std::strerror(errno);
-    if (fd < 0) return 0;
+    if (fd < 0)
+        return 0;
     sockaddr_ll to{};
     to.sll_family = AF_PACKET;
     to.sll_ifindex = static_cast<int>(fromIndex);
@@ -190,22 +220,27 @@ uint64_t SendFrames(uint32_t fromIndex, const uint8_t (&toMac)[6], const std::ve
         std::memset(frame.data() + 6, 0x02, 6);
         frame[12] = 0x88;  // 0x88B5: IEEE local experimental
         frame[13] = 0xB5;
-        const ssize_t n = sendto(fd, frame.data(), frame.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        const ssize_t n =
+            sendto(fd, frame.data(), frame.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
         EXPECT_EQ(n, static_cast<ssize_t>(size)) << std::strerror(errno);
-        if (n > 0) sent += static_cast<uint64_t>(n);
+        if (n > 0)
+            sent += static_cast<uint64_t>(n);
     }
     close(fd);
     return sent;
 }
 
-void WriteIfPresent(const char* path, const char* value) {
+void WriteIfPresent(const char* path, const char* value)
+{
     std::ofstream file(path);
-    if (file) file << value;
+    if (file)
+        file << value;
 }
 
 class KernelTable : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         if (unshare(CLONE_NEWNET) != 0) {
             if (errno == EPERM) {
                 GTEST_SKIP() << "needs root (CAP_SYS_ADMIN) to make a private network namespace";
@@ -222,7 +257,8 @@ protected:
 
     // A veth pair with known addresses; both ends down unless asked.
     void AddVethPair(const std::string& a, const std::string& b, const std::string& macA = "",
-                     const std::string& macB = "") {
+                     const std::string& macB = "")
+    {
         ASSERT_TRUE(Shell("ip link add " + a + " type veth peer name " + b));
         if (!macA.empty()) {
             ASSERT_TRUE(Shell("ip link set dev " + a + " address " + macA));
@@ -233,7 +269,8 @@ protected:
     }
 };
 
-TEST_F(KernelTable, RowsMatchWhatIpReports) {
+TEST_F(KernelTable, RowsMatchWhatIpReports)
+{
     AddVethPair("va", "vb", "02:00:00:00:00:0a", "02:00:00:00:00:0b");
     ASSERT_TRUE(Shell("ip link set dev va mtu 1400"));
     ASSERT_TRUE(Shell("ip link set dev va up"));
@@ -252,8 +289,8 @@ TEST_F(KernelTable, RowsMatchWhatIpReports) {
     for (uint32_t i = 0; i < read.table.dwNumEntries; ++i) {
         const MIB_IFROW& row = read.table.table[i];
         SCOPED_TRACE(Name(row));
-        const auto link = std::find_if(links.begin(), links.end(),
-                                       [&](const IpLink& l) { return l.index == row.dwIndex; });
+        const auto link =
+            std::find_if(links.begin(), links.end(), [&](const IpLink& l) { return l.index == row.dwIndex; });
         ASSERT_NE(link, links.end());
         EXPECT_EQ(Name(row), link->name);
         EXPECT_EQ(row.bDescr[row.dwDescrLen], 0);
@@ -261,12 +298,16 @@ TEST_F(KernelTable, RowsMatchWhatIpReports) {
         ASSERT_TRUE(ianaType.count(link->linkType)) << link->linkType;
         EXPECT_EQ(row.dwType, ianaType.at(link->linkType));
         // ip shows the loopback's six zero bytes; the table has no address for it.
-        EXPECT_EQ(FormatMac(row.bPhysAddr, row.dwPhysAddrLen), link->linkType == "loopback" ? "" : link->address);
+        EXPECT_EQ(FormatMac(row.bPhysAddr, row.dwPhysAddrLen),
+                  link->linkType == "loopback" ? "" : link->address);
         EXPECT_EQ(row.dwAdminStatus, link->adminUp ? 1u : 2u);
         uint32_t oper = 2;
-        if (!link->adminUp) oper = 0;
-        else if (link->operState == "UP" || (link->operState == "UNKNOWN" && link->name == "lo")) oper = 5;
-        else if (link->operState == "DORMANT") oper = 3;
+        if (!link->adminUp)
+            oper = 0;
+        else if (link->operState == "UP" || (link->operState == "UNKNOWN" && link->name == "lo"))
+            oper = 5;
+        else if (link->operState == "DORMANT")
+            oper = 3;
         EXPECT_EQ(row.dwOperStatus, oper) << "ip says " << link->operState;
     }
 
@@ -282,7 +323,8 @@ TEST_F(KernelTable, RowsMatchWhatIpReports) {
     }
 }
 
-TEST_F(KernelTable, SpeedFromEthtool) {
+TEST_F(KernelTable, SpeedFromEthtool)
+{
     AddVethPair("va", "vb");
     ASSERT_TRUE(Shell("ip link set dev va up"));
     // veth says 10000 Mb/s, more than 32 bits of bit/s; loopback has no speed.
@@ -290,7 +332,8 @@ TEST_F(KernelTable, SpeedFromEthtool) {
     EXPECT_EQ(RowOf("lo").dwSpeed, 0u);
 }
 
-TEST_F(KernelTable, MoreInterfacesThanRoom) {
+TEST_F(KernelTable, MoreInterfacesThanRoom)
+{
     // Eleven interfaces: loopback and five pairs.
     for (int i = 0; i < 5; ++i) {
         AddVethPair("a" + std::to_string(i), "b" + std::to_string(i));
@@ -298,7 +341,8 @@ TEST_F(KernelTable, MoreInterfacesThanRoom) {
     const std::vector<IpLink> links = IpLinks();
     ASSERT_EQ(links.size(), 11u);
     std::vector<uint32_t> dumpOrder, byIndex;
-    for (const IpLink& link : links) dumpOrder.push_back(link.index);
+    for (const IpLink& link : links)
+        dumpOrder.push_back(link.index);
     byIndex = dumpOrder;
     std::sort(byIndex.begin(), byIndex.end());
     auto first = [](const std::vector<uint32_t>& v, size_t n) {
@@ -336,7 +380,8 @@ TEST_F(KernelTable, MoreInterfacesThanRoom) {
         }
         // Nothing is written past the rows that fit in *size.
         const auto* bytes = reinterpret_cast<const uint8_t*>(&table);
-        const size_t written = std::min<size_t>(SizeFor(static_cast<uint32_t>(c.expected.size())), sizeof table);
+        const size_t written =
+            std::min<size_t>(SizeFor(static_cast<uint32_t>(c.expected.size())), sizeof table);
         EXPECT_TRUE(std::all_of(bytes + written, bytes + sizeof table, [](uint8_t b) { return b == 0xEE; }));
     }
 
@@ -348,7 +393,8 @@ TEST_F(KernelTable, MoreInterfacesThanRoom) {
     EXPECT_EQ(table.dwNumEntries, 0xEEEEEEEEu);
 }
 
-TEST_F(KernelTable, AllInterfacesFit) {
+TEST_F(KernelTable, AllInterfacesFit)
+{
     AddVethPair("va", "vb");  // three interfaces with loopback
     struct Case {
         uint32_t size;
@@ -369,7 +415,8 @@ TEST_F(KernelTable, AllInterfacesFit) {
     }
 }
 
-TEST_F(KernelTable, FramesCountExactlyOnBothEnds) {
+TEST_F(KernelTable, FramesCountExactlyOnBothEnds)
+{
     AddVethPair("va", "vb", "02:00:00:00:00:0a", "02:00:00:00:00:0b");
     ASSERT_TRUE(Shell("ip link set dev va up"));
     ASSERT_TRUE(Shell("ip link set dev vb up"));
@@ -383,9 +430,8 @@ TEST_F(KernelTable, FramesCountExactlyOnBothEnds) {
     ASSERT_EQ(sent, 60u + 61u + 333u + 1000u + 1514u);
 
     // The receive side drops the frames (no handler) in softirq: wait for it.
-    const MIB_IFROW vb1 = WaitForRow("vb", [&](const MIB_IFROW& r) {
-        return r.dwInDiscards - vb0.dwInDiscards >= sizes.size();
-    });
+    const MIB_IFROW vb1 = WaitForRow(
+        "vb", [&](const MIB_IFROW& r) { return r.dwInDiscards - vb0.dwInDiscards >= sizes.size(); });
     const MIB_IFROW va1 = RowOf("va");
     EXPECT_EQ(va1.dwOutOctets - va0.dwOutOctets, sent);
     EXPECT_EQ(va1.dwOutUcastPkts - va0.dwOutUcastPkts, sizes.size());
@@ -398,17 +444,18 @@ TEST_F(KernelTable, FramesCountExactlyOnBothEnds) {
     EXPECT_EQ(vb1.dwOutOctets, vb0.dwOutOctets);
 }
 
-TEST_F(KernelTable, AdministrativeAndOperationalState) {
+TEST_F(KernelTable, AdministrativeAndOperationalState)
+{
     AddVethPair("va", "vb");
     struct Step {
         const char* command;
         uint32_t admin, oper;
     };
     const Step steps[] = {
-        {nullptr, 2, 0},                       // as created: down
-        {"ip link set dev va up", 1, 2},       // up, but the peer is down: no carrier
-        {"ip link set dev vb up", 1, 5},       // both up
-        {"ip link set dev va down", 2, 0},     // administratively down wins
+        {nullptr, 2, 0},                    // as created: down
+        {"ip link set dev va up", 1, 2},    // up, but the peer is down: no carrier
+        {"ip link set dev vb up", 1, 5},    // both up
+        {"ip link set dev va down", 2, 0},  // administratively down wins
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.command ? s.command : "as created");
@@ -421,7 +468,8 @@ TEST_F(KernelTable, AdministrativeAndOperationalState) {
     }
 }
 
-TEST_F(KernelTable, LastChangeFollowsOperationalChanges) {
+TEST_F(KernelTable, LastChangeFollowsOperationalChanges)
+{
     AddVethPair("va", "vb");
     ASSERT_TRUE(Shell("ip link set dev va up"));
     const MIB_IFROW seen = WaitForRow("va", [](const MIB_IFROW& r) { return r.dwOperStatus == 2; });
@@ -438,7 +486,8 @@ TEST_F(KernelTable, LastChangeFollowsOperationalChanges) {
     EXPECT_LE(up.dwLastChange - before, after - before);
 }
 
-TEST_F(KernelTable, RootQueueBacklog) {
+TEST_F(KernelTable, RootQueueBacklog)
+{
     AddVethPair("va", "vb", "02:00:00:00:00:0a", "02:00:00:00:00:0b");
     ASSERT_TRUE(Shell("ip link set dev va up"));
     ASSERT_TRUE(Shell("ip link set dev vb up"));
@@ -459,27 +508,35 @@ TEST_F(KernelTable, RootQueueBacklog) {
 
 // Waits until `ip` shows each named link in its state ("UP", "DOWN",
 // "LOWERLAYERDOWN"), so that the next read sees the settled state only.
-::testing::AssertionResult WaitForIpState(const std::vector<std::pair<std::string, std::string>>& links) {
+::testing::AssertionResult WaitForIpState(const std::vector<std::pair<std::string, std::string>>& links)
+{
     for (int i = 0; i < 200; ++i) {
         bool settled = true;
         for (const auto& [name, state] : links) {
-            settled = settled && Capture("ip -o link show dev " + name).find(" state " + state + " ") != std::string::npos;
+            settled = settled && Capture("ip -o link show dev " + name).find(" state " + state + " ") !=
+                                     std::string::npos;
         }
-        if (settled) return ::testing::AssertionSuccess();
+        if (settled)
+            return ::testing::AssertionSuccess();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return ::testing::AssertionFailure() << "links did not settle";
 }
 
-vantrel::rtnl::KernelTableSource::Kept WhatTheSourceKeeps() {
+vantrel::rtnl::KernelTableSource::Kept WhatTheSourceKeeps()
+{
     return vantrel::rtnl::KernelTableSource::OfThisProcess().WhatIsKept();
 }
 
-uint64_t InterfacesAsked() { return WhatTheSourceKeeps().interfacesAsked; }
+uint64_t InterfacesAsked()
+{
+    return WhatTheSourceKeeps().interfacesAsked;
+}
 
 // Speed and wireless type are asked again exactly for the links whose state,
 // index or name changed, and the kept answers give the same rows.
-TEST_F(KernelTable, LinksAskedAgainOnlyWhenTheyChange) {
+TEST_F(KernelTable, LinksAskedAgainOnlyWhenTheyChange)
+{
     AddVethPair("va", "vb");
     ASSERT_TRUE(Shell("ip link set dev va up"));
     ASSERT_TRUE(Shell("ip link set dev vb up"));
@@ -506,7 +563,8 @@ TEST_F(KernelTable, LinksAskedAgainOnlyWhenTheyChange) {
         if (step.command) {
             ASSERT_TRUE(Shell(step.command));
         }
-        if (step.command && std::strstr(step.command, "name vc")) va = "vc";
+        if (step.command && std::strstr(step.command, "name vc"))
+            va = "vc";
         ASSERT_TRUE(WaitForIpState({{va, step.va}, {"vb", step.vb}}));
         const uint64_t before = InterfacesAsked();
         const Read read = ReadTable(true);
@@ -524,7 +582,8 @@ TEST_F(KernelTable, LinksAskedAgainOnlyWhenTheyChange) {
 // A kept socket closed behind the source's back, or whose number now holds
 // another file, is replaced without a failed read, and the other file is
 // left alone.
-TEST_F(KernelTable, KeptSocketsReplacedWhenTheirNumbersAreLost) {
+TEST_F(KernelTable, KeptSocketsReplacedWhenTheirNumbersAreLost)
+{
     for (const bool reused : {false, true}) {
         SCOPED_TRACE(reused ? "numbers reused for another file" : "numbers closed");
         ASSERT_TRUE(Shell("ip link add va type veth peer name vb"));
@@ -568,7 +627,8 @@ TEST_F(KernelTable, KeptSocketsReplacedWhenTheirNumbersAreLost) {
 
 // The socket belongs to the namespace it was opened in: a thread that moved
 // to another one reads that one's table.
-TEST_F(KernelTable, ReadsFollowTheThreadIntoAnotherNamespace) {
+TEST_F(KernelTable, ReadsFollowTheThreadIntoAnotherNamespace)
+{
     AddVethPair("va", "vb");
     const Read first = ReadTable(true);
     ASSERT_EQ(first.status, 0u);
@@ -582,7 +642,8 @@ TEST_F(KernelTable, ReadsFollowTheThreadIntoAnotherNamespace) {
 
 // A forked child reads on a socket of its own: replies on a shared one would
 // reach whichever process reads first. The parent's stays open and in use.
-TEST_F(KernelTable, ForkedChildOpensItsOwnSocket) {
+TEST_F(KernelTable, ForkedChildOpensItsOwnSocket)
+{
     ASSERT_EQ(ReadTable(true).status, 0u);
     const int parentFd = WhatTheSourceKeeps().routeSocket;
     ASSERT_GE(parentFd, 0);

@@ -21,7 +21,8 @@ using testing::KeptIndices;
 using testing::kPortId;
 using testing::kSeq;
 
-ifinfomsg LinkHeader(int index, uint16_t arphrd = ARPHRD_ETHER, unsigned flags = IFF_UP | IFF_RUNNING) {
+ifinfomsg LinkHeader(int index, uint16_t arphrd = ARPHRD_ETHER, unsigned flags = IFF_UP | IFF_RUNNING)
+{
     ifinfomsg ifi{};
     ifi.ifi_family = AF_UNSPEC;
     ifi.ifi_type = arphrd;
@@ -31,18 +32,21 @@ ifinfomsg LinkHeader(int index, uint16_t arphrd = ARPHRD_ETHER, unsigned flags =
 }
 
 // A link message as the kernel sends it, with a name and nothing else.
-void PutLink(Chunk& chunk, int index, const std::string& name = "eth0") {
+void PutLink(Chunk& chunk, int index, const std::string& name = "eth0")
+{
     chunk.Begin(RTM_NEWLINK);
     chunk.PutHeader(LinkHeader(index));
     chunk.Put(IFLA_IFNAME, name.c_str(), name.size() + 1);
 }
 
-DumpStatus Parse(const Chunk& chunk, LinkDump& dump) {
+DumpStatus Parse(const Chunk& chunk, LinkDump& dump)
+{
     return ParseLinkDumpChunk(chunk.data(), chunk.size(), kSeq, kPortId, dump);
 }
 
 // Parses a chunk holding one link message and DONE; returns the row.
-MIB_IFROW ParseOne(Chunk& chunk) {
+MIB_IFROW ParseOne(Chunk& chunk)
+{
     chunk.Done();
     LinkDump dump(8, false);
     const DumpStatus status = Parse(chunk, dump);
@@ -51,7 +55,8 @@ MIB_IFROW ParseOne(Chunk& chunk) {
     return dump.row(0);
 }
 
-TEST(LinkMessage, MapsEveryField) {
+TEST(LinkMessage, MapsEveryField)
+{
     Chunk chunk;
     chunk.Begin(RTM_NEWLINK);
     chunk.PutHeader(LinkHeader(7, ARPHRD_ETHER, IFF_UP | IFF_RUNNING | IFF_BROADCAST));
@@ -100,7 +105,8 @@ TEST(LinkMessage, MapsEveryField) {
     EXPECT_EQ(std::u16string(row.wszName), u"enp3s0");
 }
 
-TEST(LinkMessage, StatisticsSources) {
+TEST(LinkMessage, StatisticsSources)
+{
     rtnl_link_stats64 wide{};
     wide.rx_bytes = 111;
     wide.tx_bytes = 222;
@@ -127,9 +133,12 @@ TEST(LinkMessage, StatisticsSources) {
         SCOPED_TRACE(c.what);
         Chunk chunk;
         PutLink(chunk, 1);
-        if (c.put64 && c.stats64First) chunk.Put(IFLA_STATS64, &wide, sizeof wide);
-        if (c.put32) chunk.Put(IFLA_STATS, &narrow, sizeof narrow);
-        if (c.put64 && !c.stats64First) chunk.Put(IFLA_STATS64, &wide, sizeof wide);
+        if (c.put64 && c.stats64First)
+            chunk.Put(IFLA_STATS64, &wide, sizeof wide);
+        if (c.put32)
+            chunk.Put(IFLA_STATS, &narrow, sizeof narrow);
+        if (c.put64 && !c.stats64First)
+            chunk.Put(IFLA_STATS64, &wide, sizeof wide);
         const MIB_IFROW row = ParseOne(chunk);
         EXPECT_EQ(row.dwInOctets, c.in);
         EXPECT_EQ(row.dwOutOctets, c.out);
@@ -138,7 +147,8 @@ TEST(LinkMessage, StatisticsSources) {
     }
 }
 
-TEST(LinkMessage, OlderKernelStatisticsWithoutNoHandler) {
+TEST(LinkMessage, OlderKernelStatisticsWithoutNoHandler)
+{
     // Kernels before 4.6 send the 23 original counters only.
     rtnl_link_stats64 stats{};
     stats.rx_bytes = 77;
@@ -152,7 +162,8 @@ TEST(LinkMessage, OlderKernelStatisticsWithoutNoHandler) {
     EXPECT_EQ(row.dwInUnknownProtos, 0u);
 }
 
-TEST(LinkMessage, NameLengths) {
+TEST(LinkMessage, NameLengths)
+{
     struct Case {
         const char* what;
         std::string payload;  // as sent, with or without a zero
@@ -164,8 +175,8 @@ TEST(LinkMessage, NameLengths) {
         {"usual", std::string("lo\0", 3), 2, true},
         {"without its zero", "wlan0", 5, true},
         {"zero in the middle", std::string("ab\0cd", 5), 2, true},
-        {"one short of the field, with zero", std::string(kMaxIfDescrLen - 1, 'n') + '\0',
-         kMaxIfDescrLen - 1, true},
+        {"one short of the field, with zero", std::string(kMaxIfDescrLen - 1, 'n') + '\0', kMaxIfDescrLen - 1,
+         true},
         {"fills the field, with zero", longest + '\0', kMaxIfDescrLen, false},
         {"fills the field, no zero", longest, kMaxIfDescrLen, false},
         {"longer than the field", std::string(1000, 'x'), kMaxIfDescrLen, false},
@@ -192,7 +203,8 @@ TEST(LinkMessage, NameLengths) {
     }
 }
 
-TEST(LinkMessage, AddressLengths) {
+TEST(LinkMessage, AddressLengths)
+{
     struct Case {
         const char* what;
         uint16_t arphrd;
@@ -219,15 +231,18 @@ TEST(LinkMessage, AddressLengths) {
         chunk.Begin(RTM_NEWLINK);
         chunk.PutHeader(LinkHeader(2, c.arphrd));
         chunk.Put(IFLA_IFNAME, "eth0", 5);
-        if (c.present) chunk.PutBytes(IFLA_ADDRESS, c.address);
+        if (c.present)
+            chunk.PutBytes(IFLA_ADDRESS, c.address);
         const MIB_IFROW row = ParseOne(chunk);
         ASSERT_EQ(row.dwPhysAddrLen, c.expectedLen);
         EXPECT_EQ(0, std::memcmp(row.bPhysAddr, c.address.data(), c.expectedLen));
-        for (uint32_t i = c.expectedLen; i < kMaxPhysAddrLen; ++i) EXPECT_EQ(row.bPhysAddr[i], 0);
+        for (uint32_t i = c.expectedLen; i < kMaxPhysAddrLen; ++i)
+            EXPECT_EQ(row.bPhysAddr[i], 0);
     }
 }
 
-TEST(LinkMessage, MalformedMessagesAreRejected) {
+TEST(LinkMessage, MalformedMessagesAreRejected)
+{
     struct Case {
         const char* what;
         void (*build)(Chunk&);
@@ -260,31 +275,37 @@ TEST(LinkMessage, MalformedMessagesAreRejected) {
                                                     c.current()->nlmsg_len - 8);
              attr->nla_len = 2;
          }},
-        {"MTU of two bytes", [](Chunk& c) {
+        {"MTU of two bytes",
+         [](Chunk& c) {
              PutLink(c, 1);
              uint16_t mtu = 1500;
              c.Put(IFLA_MTU, &mtu, sizeof mtu);
          }},
-        {"MTU of eight bytes", [](Chunk& c) {
+        {"MTU of eight bytes",
+         [](Chunk& c) {
              PutLink(c, 1);
              uint64_t mtu = 1500;
              c.Put(IFLA_MTU, &mtu, sizeof mtu);
          }},
-        {"operational state of four bytes", [](Chunk& c) {
+        {"operational state of four bytes",
+         [](Chunk& c) {
              PutLink(c, 1);
              c.PutU32(IFLA_OPERSTATE, IF_OPER_UP);
          }},
-        {"empty name", [](Chunk& c) {
+        {"empty name",
+         [](Chunk& c) {
              c.Begin(RTM_NEWLINK);
              c.PutHeader(LinkHeader(1));
              c.Put(IFLA_IFNAME, "", 0);
          }},
-        {"64-bit statistics cut short", [](Chunk& c) {
+        {"64-bit statistics cut short",
+         [](Chunk& c) {
              PutLink(c, 1);
              rtnl_link_stats64 stats{};
              c.Put(IFLA_STATS64, &stats, 22 * sizeof(uint64_t));
          }},
-        {"32-bit statistics cut short", [](Chunk& c) {
+        {"32-bit statistics cut short",
+         [](Chunk& c) {
              PutLink(c, 1);
              rtnl_link_stats stats{};
              c.Put(IFLA_STATS, &stats, 8);
@@ -303,7 +324,8 @@ TEST(LinkMessage, MalformedMessagesAreRejected) {
     }
 }
 
-TEST(LinkMessage, UnknownAndNestedAttributesAreSkipped) {
+TEST(LinkMessage, UnknownAndNestedAttributesAreSkipped)
+{
     Chunk chunk;
     PutLink(chunk, 4, "br0");
     chunk.PutU32(999, 1);  // newer than our headers
@@ -317,7 +339,8 @@ TEST(LinkMessage, UnknownAndNestedAttributesAreSkipped) {
 }
 
 // Chunk-level behaviour: framing, the end of the dump, stray replies.
-TEST(LinkDumpChunk, Framing) {
+TEST(LinkDumpChunk, Framing)
+{
     struct Case {
         const char* what;
         void (*build)(Chunk&);
@@ -326,18 +349,36 @@ TEST(LinkDumpChunk, Framing) {
         uint32_t rows;  // rows collected before the outcome
     };
     const Case cases[] = {
-        {"rows then done", [](Chunk& c) { PutLink(c, 1); PutLink(c, 2); c.Done(); },
+        {"rows then done",
+         [](Chunk& c) {
+             PutLink(c, 1);
+             PutLink(c, 2);
+             c.Done();
+         },
          DumpState::kDone, 0, 2},
-        {"no done yet", [](Chunk& c) { PutLink(c, 1); PutLink(c, 2); }, DumpState::kMore, 0, 2},
+        {"no done yet",
+         [](Chunk& c) {
+             PutLink(c, 1);
+             PutLink(c, 2);
+         },
+         DumpState::kMore, 0, 2},
         {"empty chunk", [](Chunk&) {}, DumpState::kMore, 0, 0},
         {"done only", [](Chunk& c) { c.Done(); }, DumpState::kDone, 0, 0},
         {"error in the middle",
-         [](Chunk& c) { PutLink(c, 1); c.Error(-ENOBUFS); PutLink(c, 2); c.Done(); },
+         [](Chunk& c) {
+             PutLink(c, 1);
+             c.Error(-ENOBUFS);
+             PutLink(c, 2);
+             c.Done();
+         },
          DumpState::kFailed, ENOBUFS, 1},
-        {"error that is an ack", [](Chunk& c) { PutLink(c, 1); c.Error(0); },
+        {"error that is an ack",
+         [](Chunk& c) {
+             PutLink(c, 1);
+             c.Error(0);
+         },
          DumpState::kFailed, EBADMSG, 1},
-        {"error with no errno in range", [](Chunk& c) { c.Error(-100000); },
-         DumpState::kFailed, EBADMSG, 0},
+        {"error with no errno in range", [](Chunk& c) { c.Error(-100000); }, DumpState::kFailed, EBADMSG, 0},
         {"error cut short",
          [](Chunk& c) {
              c.Begin(NLMSG_ERROR, 0);
@@ -345,46 +386,89 @@ TEST(LinkDumpChunk, Framing) {
              c.PutHeader(half);
          },
          DumpState::kFailed, EBADMSG, 0},
-        {"done carrying an errno", [](Chunk& c) { PutLink(c, 1); c.Done(-EMSGSIZE); },
+        {"done carrying an errno",
+         [](Chunk& c) {
+             PutLink(c, 1);
+             c.Done(-EMSGSIZE);
+         },
          DumpState::kFailed, EMSGSIZE, 1},
-        {"done without payload (old kernels)", [](Chunk& c) { c.Begin(NLMSG_DONE); },
-         DumpState::kDone, 0, 0},
-        {"interrupted on a row", [](Chunk& c) {
+        {"done without payload (old kernels)", [](Chunk& c) { c.Begin(NLMSG_DONE); }, DumpState::kDone, 0, 0},
+        {"interrupted on a row",
+         [](Chunk& c) {
              PutLink(c, 1);
              c.current()->nlmsg_flags |= NLM_F_DUMP_INTR;
              PutLink(c, 2);
              c.Done();
-         }, DumpState::kInterrupted, 0, 2},
-        {"interrupted on done", [](Chunk& c) { PutLink(c, 1); c.Done(0, NLM_F_MULTI | NLM_F_DUMP_INTR); },
+         },
+         DumpState::kInterrupted, 0, 2},
+        {"interrupted on done",
+         [](Chunk& c) {
+             PutLink(c, 1);
+             c.Done(0, NLM_F_MULTI | NLM_F_DUMP_INTR);
+         },
          DumpState::kInterrupted, 0, 1},
-        {"overrun", [](Chunk& c) { PutLink(c, 1); c.Begin(NLMSG_OVERRUN); }, DumpState::kFailed,
-         ENOBUFS, 1},
-        {"noop and other types skipped", [](Chunk& c) {
+        {"overrun",
+         [](Chunk& c) {
+             PutLink(c, 1);
+             c.Begin(NLMSG_OVERRUN);
+         },
+         DumpState::kFailed, ENOBUFS, 1},
+        {"noop and other types skipped",
+         [](Chunk& c) {
              c.Begin(NLMSG_NOOP);
              c.Begin(RTM_NEWADDR);
              c.PutU32(1, 0);
              PutLink(c, 1);
              c.Done();
-         }, DumpState::kDone, 0, 1},
+         },
+         DumpState::kDone, 0, 1},
         {"wrong port id", [](Chunk& c) { c.Begin(RTM_NEWLINK, NLM_F_MULTI, kSeq, kPortId + 1); },
          DumpState::kFailed, ESRCH, 0},
-        {"wrong sequence", [](Chunk& c) { PutLink(c, 1); c.Begin(NLMSG_DONE, NLM_F_MULTI, kSeq + 1); },
+        {"wrong sequence",
+         [](Chunk& c) {
+             PutLink(c, 1);
+             c.Begin(NLMSG_DONE, NLM_F_MULTI, kSeq + 1);
+         },
          DumpState::kFailed, EPROTO, 1},
-        {"sequence and port 0 accepted", [](Chunk& c) {
+        {"sequence and port 0 accepted",
+         [](Chunk& c) {
              PutLink(c, 1);
              c.current()->nlmsg_seq = 0;
              c.current()->nlmsg_pid = 0;
              c.Done();
-         }, DumpState::kDone, 0, 1},
-        {"message longer than the chunk", [](Chunk& c) { PutLink(c, 1); c.Truncate(c.size() - 4); },
+         },
+         DumpState::kDone, 0, 1},
+        {"message longer than the chunk",
+         [](Chunk& c) {
+             PutLink(c, 1);
+             c.Truncate(c.size() - 4);
+         },
          DumpState::kFailed, EBADMSG, 0},
-        {"header cut short", [](Chunk& c) { PutLink(c, 1); c.Done(); c.Truncate(c.size() - 12); },
+        {"header cut short",
+         [](Chunk& c) {
+             PutLink(c, 1);
+             c.Done();
+             c.Truncate(c.size() - 12);
+         },
          DumpState::kFailed, EBADMSG, 1},
-        {"length below the header", [](Chunk& c) { PutLink(c, 1); c.current()->nlmsg_len = 8; },
+        {"length below the header",
+         [](Chunk& c) {
+             PutLink(c, 1);
+             c.current()->nlmsg_len = 8;
+         },
          DumpState::kFailed, EBADMSG, 0},
-        {"length above INT_MAX", [](Chunk& c) { PutLink(c, 1); c.current()->nlmsg_len = 0x80000010u; },
+        {"length above INT_MAX",
+         [](Chunk& c) {
+             PutLink(c, 1);
+             c.current()->nlmsg_len = 0x80000010u;
+         },
          DumpState::kFailed, EBADMSG, 0},
-        {"bytes after done are ignored", [](Chunk& c) { PutLink(c, 1); c.Done(); PutLink(c, 2); },
+        {"bytes after done are ignored",
+         [](Chunk& c) {
+             PutLink(c, 1);
+             c.Done();
+             PutLink(c, 2);
+         },
          DumpState::kDone, 0, 1},
     };
     for (const Case& c : cases) {
@@ -399,7 +483,8 @@ TEST(LinkDumpChunk, Framing) {
     }
 }
 
-TEST(LinkDumpChunk, DumpSpreadOverChunks) {
+TEST(LinkDumpChunk, DumpSpreadOverChunks)
+{
     Chunk first, second;
     PutLink(first, 1);
     PutLink(first, 2);
@@ -419,7 +504,8 @@ TEST(LinkDumpChunk, DumpSpreadOverChunks) {
     EXPECT_EQ(Parse(second, dump).state, DumpState::kDone);
 }
 
-TEST(LinkDumpChunk, RejectsNullAndMisalignedBuffers) {
+TEST(LinkDumpChunk, RejectsNullAndMisalignedBuffers)
+{
     Chunk chunk;
     PutLink(chunk, 1);
     chunk.Done();
@@ -434,7 +520,8 @@ TEST(LinkDumpChunk, RejectsNullAndMisalignedBuffers) {
     EXPECT_EQ(dump.total(), 0u);
 }
 
-TEST(LinkDumpRows, ChoiceByRoomAndOrder) {
+TEST(LinkDumpRows, ChoiceByRoomAndOrder)
+{
     struct Case {
         const char* what;
         std::vector<int> dumped;
@@ -467,7 +554,8 @@ TEST(LinkDumpRows, ChoiceByRoomAndOrder) {
     }
 }
 
-TEST(LinkDumpRows, EqualIndicesKeepDumpOrder) {
+TEST(LinkDumpRows, EqualIndicesKeepDumpOrder)
+{
     LinkDump dump(8, true);
     const uint32_t dumped[] = {2, 1, 2};
     for (uint32_t i = 0; i < 3; ++i) {
@@ -481,7 +569,8 @@ TEST(LinkDumpRows, EqualIndicesKeepDumpOrder) {
     EXPECT_EQ(dump.row(2).dwMtu, 2u);
 }
 
-TEST(LinkDumpRows, RowsKeepTheirContentWhenSorted) {
+TEST(LinkDumpRows, RowsKeepTheirContentWhenSorted)
+{
     Chunk chunk;
     PutLink(chunk, 12, "late");
     PutLink(chunk, 3, "early");
@@ -493,25 +582,27 @@ TEST(LinkDumpRows, RowsKeepTheirContentWhenSorted) {
     EXPECT_STREQ(reinterpret_cast<const char*>(dump.row(1).bDescr), "late");
 }
 
-TEST(LinkMapping, IanaIfType) {
+TEST(LinkMapping, IanaIfType)
+{
     struct Case {
         uint16_t arphrd;
         bool wireless;
         uint32_t type;
     };
     const Case cases[] = {
-        {ARPHRD_ETHER, false, 6},      {ARPHRD_ETHER, true, 71},    {ARPHRD_LOOPBACK, false, 24},
-        {ARPHRD_PPP, false, 23},       {ARPHRD_TUNNEL, false, 131}, {ARPHRD_TUNNEL6, false, 131},
-        {ARPHRD_IPGRE, false, 131},    {ARPHRD_SIT, false, 131},    {ARPHRD_IP6GRE, false, 131},
-        {ARPHRD_NONE, false, 131},     {ARPHRD_INFINIBAND, false, 199},
-        {ARPHRD_IEEE80211_RADIOTAP, false, 1}, {ARPHRD_CAN, false, 1}, {ARPHRD_LOOPBACK, true, 24},
+        {ARPHRD_ETHER, false, 6},   {ARPHRD_ETHER, true, 71},        {ARPHRD_LOOPBACK, false, 24},
+        {ARPHRD_PPP, false, 23},    {ARPHRD_TUNNEL, false, 131},     {ARPHRD_TUNNEL6, false, 131},
+        {ARPHRD_IPGRE, false, 131}, {ARPHRD_SIT, false, 131},        {ARPHRD_IP6GRE, false, 131},
+        {ARPHRD_NONE, false, 131},  {ARPHRD_INFINIBAND, false, 199}, {ARPHRD_IEEE80211_RADIOTAP, false, 1},
+        {ARPHRD_CAN, false, 1},     {ARPHRD_LOOPBACK, true, 24},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IanaIfType(c.arphrd, c.wireless), c.type) << "ARPHRD " << c.arphrd;
     }
 }
 
-TEST(LinkMapping, OperStatus) {
+TEST(LinkMapping, OperStatus)
+{
     struct Case {
         unsigned flags;
         uint8_t oper;
@@ -535,7 +626,8 @@ TEST(LinkMapping, OperStatus) {
     }
 }
 
-TEST(LinkMapping, MissingOperStateCountsAsUnknown) {
+TEST(LinkMapping, MissingOperStateCountsAsUnknown)
+{
     Chunk chunk;
     PutLink(chunk, 1, "lo");  // flags up and running, no IFLA_OPERSTATE
     EXPECT_EQ(ParseOne(chunk).dwOperStatus, 5u);
@@ -556,14 +648,15 @@ namespace {
 
 // What the source compares to reuse a link's ioctl answers, and whether its
 // root qdisc can hold packets at all.
-TEST(LinkMessage, StateBesideTheRow) {
+TEST(LinkMessage, StateBesideTheRow)
+{
     struct Case {
         const char* qdisc;  // IFLA_QDISC with its terminating zero; null: none
         bool queueless;
     };
     const Case cases[] = {
-        {"noqueue", true}, {"noop", true}, {"pfifo_fast", false}, {"noqueue2", false},
-        {"noqu", false},   {nullptr, false},
+        {"noqueue", true},   {"noop", true},  {"pfifo_fast", false},
+        {"noqueue2", false}, {"noqu", false}, {nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.qdisc ? c.qdisc : "no IFLA_QDISC");
@@ -573,7 +666,8 @@ TEST(LinkMessage, StateBesideTheRow) {
         chunk.Put(IFLA_IFNAME, "eth0", 5);
         chunk.PutU8(IFLA_OPERSTATE, IF_OPER_UP);
         chunk.PutU32(IFLA_CARRIER_CHANGES, 7);
-        if (c.qdisc) chunk.Put(IFLA_QDISC, c.qdisc, std::strlen(c.qdisc) + 1);
+        if (c.qdisc)
+            chunk.Put(IFLA_QDISC, c.qdisc, std::strlen(c.qdisc) + 1);
         chunk.Done();
         LinkDump dump(8, false);
         ASSERT_EQ(Parse(chunk, dump).state, DumpState::kDone);
@@ -589,7 +683,8 @@ TEST(LinkMessage, StateBesideTheRow) {
 
 // A qdisc name without its terminating zero or a carrier count of the wrong
 // size is passed over: the rest of the row is read.
-TEST(LinkMessage, MalformedStateAttributesAreIgnored) {
+TEST(LinkMessage, MalformedStateAttributesAreIgnored)
+{
     Chunk chunk;
     chunk.Begin(RTM_NEWLINK);
     chunk.PutHeader(LinkHeader(3));
@@ -605,7 +700,8 @@ TEST(LinkMessage, MalformedStateAttributesAreIgnored) {
 }
 
 // Sorting by index moves each row's state with it.
-TEST(LinkDumpRows, StateFollowsItsRowWhenSorted) {
+TEST(LinkDumpRows, StateFollowsItsRowWhenSorted)
+{
     LinkDump dump(2, true);
     for (uint32_t index : {9u, 4u, 6u}) {
         MIB_IFROW row{};

@@ -16,7 +16,8 @@ using testing::Chunk;
 using testing::kPortId;
 using testing::kSeq;
 
-void BeginQdisc(Chunk& chunk, int ifindex, uint32_t parent = TC_H_ROOT) {
+void BeginQdisc(Chunk& chunk, int ifindex, uint32_t parent = TC_H_ROOT)
+{
     chunk.Begin(RTM_NEWQDISC);
     tcmsg tcm{};
     tcm.tcm_family = AF_UNSPEC;
@@ -26,7 +27,8 @@ void BeginQdisc(Chunk& chunk, int ifindex, uint32_t parent = TC_H_ROOT) {
     chunk.PutBytes(TCA_KIND, std::string("pfifo_fast\0", 11));
 }
 
-void PutStats2(Chunk& chunk, uint32_t qlen, size_t queueLen = sizeof(gnet_stats_queue)) {
+void PutStats2(Chunk& chunk, uint32_t qlen, size_t queueLen = sizeof(gnet_stats_queue))
+{
     nlattr* nest = chunk.BeginNest(TCA_STATS2);
     gnet_stats_basic basic{};
     chunk.Put(TCA_STATS_BASIC, &basic, sizeof basic);
@@ -37,23 +39,26 @@ void PutStats2(Chunk& chunk, uint32_t qlen, size_t queueLen = sizeof(gnet_stats_
     chunk.EndNest(nest);
 }
 
-void PutStats(Chunk& chunk, uint32_t qlen, size_t len = sizeof(tc_stats)) {
+void PutStats(Chunk& chunk, uint32_t qlen, size_t len = sizeof(tc_stats))
+{
     tc_stats stats{};
     stats.qlen = qlen;
     chunk.Put(TCA_STATS, &stats, len);
 }
 
-DumpStatus Parse(const Chunk& chunk, QdiscDump& dump) {
+DumpStatus Parse(const Chunk& chunk, QdiscDump& dump)
+{
     return ParseQdiscDumpChunk(chunk.data(), chunk.size(), kSeq, kPortId, dump);
 }
 
-TEST(QdiscDumpChunk, RootBacklogPerWantedInterface) {
+TEST(QdiscDumpChunk, RootBacklogPerWantedInterface)
+{
     Chunk chunk;
     BeginQdisc(chunk, 2);
     PutStats2(chunk, 17);
     PutStats(chunk, 99);  // TCA_STATS2 is preferred
     BeginQdisc(chunk, 3);
-    PutStats(chunk, 4);  // the older block alone
+    PutStats(chunk, 4);                                 // the older block alone
     BeginQdisc(chunk, 3, TC_H_MAKE(0x8001u << 16, 1));  // a child qdisc: not the root
     PutStats2(chunk, 500);
     BeginQdisc(chunk, 4, TC_H_INGRESS);
@@ -64,7 +69,8 @@ TEST(QdiscDumpChunk, RootBacklogPerWantedInterface) {
     chunk.Done();
 
     QdiscDump dump;
-    for (uint32_t index : {2u, 3u, 4u, 5u, 7u}) ASSERT_TRUE(dump.Want(index));
+    for (uint32_t index : {2u, 3u, 4u, 5u, 7u})
+        ASSERT_TRUE(dump.Want(index));
     const DumpStatus status = Parse(chunk, dump);
     ASSERT_EQ(status.state, DumpState::kDone) << status.error;
     EXPECT_EQ(dump.QueueLength(2), 17u);
@@ -78,33 +84,47 @@ TEST(QdiscDumpChunk, RootBacklogPerWantedInterface) {
     EXPECT_EQ(dump.QueueLength(2), 0u);
 }
 
-TEST(QdiscDumpChunk, HoldsAtMostATableOfInterfaces) {
+TEST(QdiscDumpChunk, HoldsAtMostATableOfInterfaces)
+{
     QdiscDump dump;
-    for (uint32_t i = 1; i <= kIfTableCapacity; ++i) EXPECT_TRUE(dump.Want(i));
+    for (uint32_t i = 1; i <= kIfTableCapacity; ++i)
+        EXPECT_TRUE(dump.Want(i));
     EXPECT_FALSE(dump.Want(100));
     dump.Record(100, 5);
     EXPECT_EQ(dump.QueueLength(100), 0u);
 }
 
-TEST(QdiscDumpChunk, MalformedMessagesAreRejected) {
+TEST(QdiscDumpChunk, MalformedMessagesAreRejected)
+{
     struct Case {
         const char* what;
         void (*build)(Chunk&);
     };
     const Case cases[] = {
-        {"payload shorter than tcmsg", [](Chunk& c) {
+        {"payload shorter than tcmsg",
+         [](Chunk& c) {
              c.Begin(RTM_NEWQDISC);
              uint32_t small = 0;
              c.PutHeader(small);
          }},
-        {"queue stats cut before qlen", [](Chunk& c) { BeginQdisc(c, 2); PutStats2(c, 1, 2); }},
-        {"old stats cut before qlen", [](Chunk& c) { BeginQdisc(c, 2); PutStats(c, 1, 20); }},
-        {"stats2 not a nest", [](Chunk& c) {
+        {"queue stats cut before qlen",
+         [](Chunk& c) {
+             BeginQdisc(c, 2);
+             PutStats2(c, 1, 2);
+         }},
+        {"old stats cut before qlen",
+         [](Chunk& c) {
+             BeginQdisc(c, 2);
+             PutStats(c, 1, 20);
+         }},
+        {"stats2 not a nest",
+         [](Chunk& c) {
              BeginQdisc(c, 2);
              uint16_t junk = 1;
              c.Put(TCA_STATS2, &junk, sizeof junk);
          }},
-        {"nested attribute longer than its nest", [](Chunk& c) {
+        {"nested attribute longer than its nest",
+         [](Chunk& c) {
              BeginQdisc(c, 2);
              PutStats2(c, 1);
              // Grow the queue block's length past the end of the nest.
@@ -126,7 +146,8 @@ TEST(QdiscDumpChunk, MalformedMessagesAreRejected) {
     }
 }
 
-TEST(QdiscDumpChunk, SharesTheDumpFraming) {
+TEST(QdiscDumpChunk, SharesTheDumpFraming)
+{
     Chunk chunk;
     BeginQdisc(chunk, 2);
     chunk.current()->nlmsg_flags |= NLM_F_DUMP_INTR;

@@ -65,8 +65,8 @@ TEST(ReadFailure, NoDescriptorForTheSocketGivesTheSystemCodeAndLeaksNothing)
             const IfTableSnapshot read = FetchIfTable(true);
             CHILD_CHECK(setrlimit(RLIMIT_NOFILE, &original) == 0, "%s", std::strerror(errno));
             CHILD_CHECK(read.count() <= kIfTableCapacity, "room %d: count %u", room, read.count());
-            CHILD_CHECK(read.status != kNoError || read.count() > 0,
-                        "room %d: success without the loopback", room);
+            CHILD_CHECK(read.status != kNoError || read.count() > 0, "room %d: success without the loopback",
+                        room);
             CHILD_CHECK(LowestFreeFd() == lowest, "room %d: a descriptor was left open", room);
         }
 

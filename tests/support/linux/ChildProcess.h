@@ -39,13 +39,12 @@ int RunInChild(Body body)
 constexpr int kChildCannotRun = 77;
 
 // Inside a child body: on a broken check, say which and return failure.
-#define CHILD_CHECK(condition, ...)                                                   \
-    do {                                                                              \
-        if (!(condition)) {                                                           \
-            std::fprintf(stderr, "%s:%d: check failed: %s: ", __FILE__, __LINE__, \
-                         #condition);                                                 \
-            std::fprintf(stderr, __VA_ARGS__);                                        \
-            std::fprintf(stderr, "\n");                                               \
-            return 1;                                                                 \
-        }                                                                             \
+#define CHILD_CHECK(condition, ...)                                                            \
+    do {                                                                                       \
+        if (!(condition)) {                                                                    \
+            std::fprintf(stderr, "%s:%d: check failed: %s: ", __FILE__, __LINE__, #condition); \
+            std::fprintf(stderr, __VA_ARGS__);                                                 \
+            std::fprintf(stderr, "\n");                                                        \
+            return 1;                                                                          \
+        }                                                                                      \
     } while (0)

@@ -100,8 +100,7 @@ void SendBurst(int packetFd, const std::vector<int>& indexes, unsigned burst)
         const size_t frames = 1 + (burst + i) % 4;
         for (size_t f = 0; f < frames; ++f) {
             const size_t length = 60 + ((burst * 131 + i * 17 + f * 71) % 1400);
-            sendto(packetFd, frame, length, 0, reinterpret_cast<sockaddr*>(&address),
-                   sizeof(address));
+            sendto(packetFd, frame, length, 0, reinterpret_cast<sockaddr*>(&address), sizeof(address));
         }
     }
 }

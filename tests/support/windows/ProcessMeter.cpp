@@ -167,8 +167,7 @@ std::string Describe(const ProcessMeter& meter)
                   "gui_resources_user=%u",
                   static_cast<unsigned long long>(meter.privateBytes / 1024),
                   static_cast<unsigned long long>(meter.workingSet / 1024), meter.gdiObjects,
-                  meter.userObjects, meter.windows, meter.fonts, meter.regions, meter.bitmaps,
-                  meter.brushes, meter.deviceContexts, meter.menus, meter.guiResourcesGdi,
-                  meter.guiResourcesUser);
+                  meter.userObjects, meter.windows, meter.fonts, meter.regions, meter.bitmaps, meter.brushes,
+                  meter.deviceContexts, meter.menus, meter.guiResourcesGdi, meter.guiResourcesUser);
     return line;
 }

@@ -50,8 +50,8 @@ int main(int argc, char** argv)
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
 
-    HANDLE channel = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                        kMeterChannelBytes, MeterChannelName(processId).c_str());
+    HANDLE channel = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kMeterChannelBytes,
+                                        MeterChannelName(processId).c_str());
     if (!channel)
         return Fail("cannot make the shared memory");
     auto* reading = static_cast<char*>(MapViewOfFile(channel, FILE_MAP_READ, 0, 0, kMeterChannelBytes));

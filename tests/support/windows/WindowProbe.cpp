@@ -34,11 +34,11 @@ std::wstring Wide(const char* text)
 
 std::string Utf8(const std::wstring& wide)
 {
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                           nullptr, 0, nullptr, nullptr);
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                           nullptr, nullptr);
     std::string text(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(),
-                        length, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr,
+                        nullptr);
     return text;
 }
 
@@ -120,8 +120,8 @@ int Lines(const std::wstring& caption)
         if (length < 0)
             return 1;
         std::wstring line(static_cast<size_t>(length) + 1, L'\0');
-        line.resize(static_cast<size_t>(
-            SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()))));
+        line.resize(
+            static_cast<size_t>(SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()))));
         std::printf("%s\n", Utf8(line).c_str());
     }
     return 0;
@@ -130,13 +130,12 @@ int Lines(const std::wstring& caption)
 int Button(const std::wstring& caption, const std::wstring& text)
 {
     HWND form = Form(caption);
-    HWND button = form ? FindChild(form, [&text](HWND child) {
-        return ClassOf(child) == L"Button" && TextOf(child) == text;
-    })
-                       : nullptr;
+    HWND button =
+        form ? FindChild(form,
+                         [&text](HWND child) { return ClassOf(child) == L"Button" && TextOf(child) == text; })
+             : nullptr;
     if (!button) {
-        std::fprintf(stderr, "no button '%s' on a window '%s'\n", Utf8(text).c_str(),
-                     Utf8(caption).c_str());
+        std::fprintf(stderr, "no button '%s' on a window '%s'\n", Utf8(text).c_str(), Utf8(caption).c_str());
         return 1;
     }
     RECT rect{};

@@ -60,7 +60,7 @@ TEST(InterfaceNameText, ScriptedRowWithBytesThatAreNoText)
             {std::string("eth\xFF\xC3", 5), "eth" + Replacements(2)},
             {std::string("\xC3\xA9t\xE9", 4), "\xC3\xA9t" + Replacements(1)},
             {std::string("\xED\xA0\x80x", 4), Replacements(3) + "x"},  // a lone surrogate
-            {"caf\xC3\xA9", "caf\xC3\xA9"},  // valid text stays as it is
+            {"caf\xC3\xA9", "caf\xC3\xA9"},                            // valid text stays as it is
         };
         uint32_t index = 10;
         for (const Case& c : cases) {

@@ -89,8 +89,7 @@ std::vector<int> ChangedRows(const QImage& before, const QImage& after, const QL
 // A list box filling a shown form of its own; the tests look at its view.
 class ShownList {
 public:
-    explicit ShownList(const Lines& lines, int rowHeight = kRowHeight)
-        : host_(kWidth, 12 * rowHeight)
+    explicit ShownList(const Lines& lines, int rowHeight = kRowHeight) : host_(kWidth, 12 * rowHeight)
     {
         host_.list->ItemHeight = rowHeight;
         Refill(*host_.list, lines);
@@ -224,32 +223,34 @@ TEST(ListBoxDrawingTest, LinesAreDrawnInTheirStatesColours)
             SCOPED_TRACE(highlighted ? "the selected row" : "a row not selected");
             const QRect rect = list->visualRect(list->model()->index(row, 0));
             const QColor background = image.pixelColor(rect.right() - 4, rect.center().y());
-            const QColor text = list->palette().color(group, highlighted ? QPalette::HighlightedText
-                                                                          : QPalette::Text);
-            EXPECT_TRUE(Near(background, list->palette().color(
-                                             group, highlighted ? QPalette::Highlight : QPalette::Base)))
+            const QColor text =
+                list->palette().color(group, highlighted ? QPalette::HighlightedText : QPalette::Text);
+            EXPECT_TRUE(Near(
+                background, list->palette().color(group, highlighted ? QPalette::Highlight : QPalette::Base)))
                 << background.name().toStdString();
             // Glyph stems are solid: the pixel of the line furthest from the
             // background has the text colour.
             QColor furthest = background;
             auto distance = [&](const QColor& colour) {
-                return std::abs(colour.red() - background.red()) + std::abs(colour.green() - background.green()) +
+                return std::abs(colour.red() - background.red()) +
+                       std::abs(colour.green() - background.green()) +
                        std::abs(colour.blue() - background.blue());
             };
             for (int y = rect.top(); y <= rect.bottom(); ++y)
                 for (int x = rect.left() + 2; x < rect.right() - 4; ++x)
                     if (distance(image.pixelColor(x, y)) > distance(furthest))
                         furthest = image.pixelColor(x, y);
-            EXPECT_TRUE(Near(furthest, text)) << furthest.name().toStdString() << " for "
-                                               << text.name().toStdString();
+            EXPECT_TRUE(Near(furthest, text))
+                << furthest.name().toStdString() << " for " << text.name().toStdString();
         }
     }
 }
 
 TEST(ListBoxDrawingTest, ARefillRepaintsTheChangedRowsAndNothingElse)
 {
-    const Lines before = {"eth0", "Received: 100 bytes/s", "Sent: 50 bytes/s", "eth1",
-                          "Received: 0 bytes/s", "Sent: 0 bytes/s", "lo", "Received: 9 bytes/s"};
+    const Lines before = {"eth0", "Received: 100 bytes/s", "Sent: 50 bytes/s",
+                          "eth1", "Received: 0 bytes/s",   "Sent: 0 bytes/s",
+                          "lo",   "Received: 9 bytes/s"};
     const struct {
         const char* what;
         std::vector<std::pair<int, std::string>> changes;
@@ -260,7 +261,10 @@ TEST(ListBoxDrawingTest, ARefillRepaintsTheChangedRowsAndNothingElse)
         {"two lines far apart", {{1, "Received: 200 bytes/s"}, {7, "Received: 3 bytes/s"}}, {1, 7}, -1},
         {"first and last", {{0, "eth9"}, {7, "Received: 1 bytes/s"}}, {0, 7}, -1},
         {"neighbours", {{4, "Received: 5 bytes/s"}, {5, "Sent: 6 bytes/s"}}, {4, 5}, -1},
-        {"longer, then a run", {{2, "Sent: 123,456,789 bytes/s"}, {3, "eth1 (down)"}, {4, "x"}}, {2, 3, 4}, -1},
+        {"longer, then a run",
+         {{2, "Sent: 123,456,789 bytes/s"}, {3, "eth1 (down)"}, {4, "x"}},
+         {2, 3, 4},
+         -1},
         {"shorter", {{1, "R"}}, {1}, -1},
         {"the selected line", {{2, "Sent: 51 bytes/s"}, {6, "lo0"}}, {2, 6}, 2},
         {"only the number at the end", {{3, "eth17"}}, {3}, -1},
@@ -333,7 +337,7 @@ TEST(ListBoxDrawingTest, NumbersAreDrawnAsInTheWholeLine)
                          "x=1",             // no space before the number
                          "1234567890",      // nothing but digits
                          "Speed 1.5",       // a dot before the last digit
-                         "caf\xe9 = 42",     // a replacement character in the head
+                         "caf\xe9 = 42",    // a replacement character in the head
                          "<b>1</b> = 7",
                          "Index = 12 ms"};  // no number at the end
     Lines second = first;

@@ -25,17 +25,14 @@ public:
                 [=](const QModelIndex& first, const QModelIndex& last) {
                     seen.push_back(range("changed", first.row(), last.row()));
                 });
-        connect(&model, &QAbstractItemModel::rowsInserted, this,
-                [=](const QModelIndex&, int first, int last) {
-                    seen.push_back(range("inserted", first, last));
-                });
-        connect(&model, &QAbstractItemModel::rowsRemoved, this,
-                [=](const QModelIndex&, int first, int last) {
-                    seen.push_back(range("removed", first, last));
-                });
+        connect(
+            &model, &QAbstractItemModel::rowsInserted, this,
+            [=](const QModelIndex&, int first, int last) { seen.push_back(range("inserted", first, last)); });
+        connect(&model, &QAbstractItemModel::rowsRemoved, this, [=](const QModelIndex&, int first, int last) {
+            seen.push_back(range("removed", first, last));
+        });
         connect(&model, &QAbstractItemModel::modelReset, this, [this] { seen.push_back("reset"); });
-        connect(&model, &QAbstractItemModel::layoutChanged, this,
-                [this] { seen.push_back("layout"); });
+        connect(&model, &QAbstractItemModel::layoutChanged, this, [this] { seen.push_back("layout"); });
     }
     std::vector<std::string> seen;
 };

@@ -25,9 +25,9 @@ TEST(QtApplicationTest, ClicksAndKeysOnAControlRunItsHandler)
     const struct {
         const char* what;
         std::function<TControl*(const TForm1&)> control;
-        size_t reads;        // after the constructor's one
-        bool sorted;         // the flag of the last read
-        bool shown;          // the form after the press
+        size_t reads;  // after the constructor's one
+        bool sorted;   // the flag of the last read
+        bool shown;    // the form after the press
         bool pushButton;
     } cases[] = {
         {"Update", [](const TForm1& f) -> TControl* { return f.Button1; }, 2, false, true, true},

@@ -63,8 +63,7 @@ TEST_F(QtLayoutTest, TheWidgetsCarryTheFormsTitleFontAndTabs)
                    {form->Button3, "Reset MAX"},
                    {form->CheckBox1, "Sort By Index"}};
     for (const auto& button : buttons)
-        EXPECT_EQ(QtWidgetAs<QAbstractButton>(*button.control)->text(), button.caption)
-            << button.caption;
+        EXPECT_EQ(QtWidgetAs<QAbstractButton>(*button.control)->text(), button.caption) << button.caption;
 
     auto* pages = QtWidgetAs<QTabWidget>(*form->PageControl1);
     ASSERT_NE(pages, nullptr);
@@ -78,7 +77,8 @@ TEST_F(QtLayoutTest, TheWidgetsCarryTheFormsTitleFontAndTabs)
         const int tab = page == 1 ? 0 : page == 9 ? 1 : -1;
         EXPECT_EQ(pages->indexOf(sheet), tab);
         if (tab >= 0) {
-            EXPECT_EQ(pages->tabText(tab).toStdString(), page == 9 ? "All" : "Vantrel " + std::to_string(page));
+            EXPECT_EQ(pages->tabText(tab).toStdString(),
+                      page == 9 ? "All" : "Vantrel " + std::to_string(page));
         }
         EXPECT_EQ(ViewOf(PageList(*form, page)).parentWidget(), sheet);
     }
@@ -185,8 +185,8 @@ TEST_F(QtLayoutTest, TabMovesThroughTheControlsInTheFormsOrder)
     QWidget* tabRow = QtWidgetAs<QTabWidget>(*form->PageControl1)->findChild<QTabBar*>();
     ASSERT_NE(tabRow, nullptr);
 
-    const TControl* const controls[] = {form->Button1, form->PageControl1, form->Button2,
-                                        form->CheckBox1, form->Button3};
+    const TControl* const controls[] = {form->Button1, form->PageControl1, form->Button2, form->CheckBox1,
+                                        form->Button3};
     auto controlWithFocus = [&]() -> std::string {
         QWidget* focus = QApplication::focusWidget();
         if (focus && focus == tabRow)
@@ -214,8 +214,9 @@ TEST_F(QtLayoutTest, TabMovesThroughTheControlsInTheFormsOrder)
             if (controlWithFocus() != visited.back())
                 visited.push_back(controlWithFocus());
         }
-        EXPECT_EQ(visited, (std::vector<std::string>{"Button1", "PageControl1's tabs", PageList(*form, page).Name,
-                                                      "Button2", "CheckBox1", "Button3", "Button1"}));
+        EXPECT_EQ(visited,
+                  (std::vector<std::string>{"Button1", "PageControl1's tabs", PageList(*form, page).Name,
+                                            "Button2", "CheckBox1", "Button3", "Button1"}));
     }
 }
 

@@ -54,12 +54,9 @@ struct InputCase {
 };
 
 const InputCase kInputs[] = {
-    {"Left", Input::Left, -1, false},
-    {"Right", Input::Right, +1, false},
-    {"Ctrl+Tab", Input::CtrlTab, +1, true},
-    {"Ctrl+Shift+Tab", Input::CtrlShiftTab, -1, true},
-    {"wheel up", Input::WheelUp, -1, false},
-    {"wheel down", Input::WheelDown, +1, false},
+    {"Left", Input::Left, -1, false},        {"Right", Input::Right, +1, false},
+    {"Ctrl+Tab", Input::CtrlTab, +1, true},  {"Ctrl+Shift+Tab", Input::CtrlShiftTab, -1, true},
+    {"wheel up", Input::WheelUp, -1, false}, {"wheel down", Input::WheelDown, +1, false},
 };
 
 // One notch of a mouse wheel over the middle of the tab row.
@@ -125,7 +122,7 @@ protected:
     {
         const int current = tabRow->currentIndex();
         return current >= 0 && tabRow->isTabVisible(current) ? tabRow->tabText(current).toStdString()
-                                                              : "(none)";
+                                                             : "(none)";
     }
 
     ScriptedTables tables;

@@ -28,7 +28,8 @@ Lines ShownText(const Lines& lines)
 {
     Lines shown;
     for (const std::string& line : lines)
-        shown.push_back(QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())).toStdString());
+        shown.push_back(
+            QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())).toStdString());
     return shown;
 }
 

@@ -82,9 +82,18 @@ public:
     explicit ScriptedSystem(uint32_t seed) : random_(seed)
     {
         const uint32_t indices[kPoolSize] = {1, 2, 3, 7, 9, 10, 16, 33, 100, 4096, 65537, 0xFFFFFFF0u};
-        const std::string names[kPoolSize] = {
-            "lo", "eth0", "wlan0", "abcdefghijklmno", "br-lan", "veth1",
-            std::string("bad\xFF\xC3", 5), "tun0", "docker0", "enp0s31f6", "ppp0", "x"};
+        const std::string names[kPoolSize] = {"lo",
+                                              "eth0",
+                                              "wlan0",
+                                              "abcdefghijklmno",
+                                              "br-lan",
+                                              "veth1",
+                                              std::string("bad\xFF\xC3", 5),
+                                              "tun0",
+                                              "docker0",
+                                              "enp0s31f6",
+                                              "ppp0",
+                                              "x"};
         const uint32_t addressLengths[kPoolSize] = {0, 6, 6, 8, 6, 1, 6, 0, 6, 6, 0, 12};
         for (uint32_t i = 0; i < kPoolSize; ++i) {
             MIB_IFROW& row = pool_[i];
@@ -220,8 +229,8 @@ std::string Describe(const WindowText& shown, const WindowText& expected)
             return "tab " + std::to_string(r + 1) + " visible " + std::to_string(shown.tabVisible[r]);
         }
         if (shown.pages[r] != expected.pages[r]) {
-            return "page " + std::to_string(r + 1) + ": shows\n" + Joined(shown.pages[r]) +
-                   "\nexpected\n" + Joined(expected.pages[r]);
+            return "page " + std::to_string(r + 1) + ": shows\n" + Joined(shown.pages[r]) + "\nexpected\n" +
+                   Joined(expected.pages[r]);
         }
     }
     if (!shown.allTabVisible) {
@@ -241,8 +250,8 @@ TEST(WindowSoak, EveryPageHoldsWhatTheLastGoodReadSaysAndMemoryStaysFlat)
     std::deque<IfTableSnapshot> reads;  // read by the window, not yet shadowed
     long failedReads = 0;
     IfTableFetcher fetcher = [&](bool sortByIndex) {
-        IfTableSnapshot snapshot = FetchIfTable(
-            sortByIndex, [&system](MIB_IFTABLE* table, uint32_t* size, bool order) {
+        IfTableSnapshot snapshot =
+            FetchIfTable(sortByIndex, [&system](MIB_IFTABLE* table, uint32_t* size, bool order) {
                 return system.GetIfTable(table, size, order);
             });
         if (snapshot.status != kNoError) {
@@ -298,8 +307,8 @@ TEST(WindowSoak, EveryPageHoldsWhatTheLastGoodReadSaysAndMemoryStaysFlat)
         const WindowText shown = ReadWindow(form, ShownLines);
         if (!(shown == shadow.expected())) {
             if (mismatches++ == 0) {
-                firstMismatch = "after " + std::to_string(refreshesRun) + " refreshes: " +
-                                Describe(shown, shadow.expected());
+                firstMismatch = "after " + std::to_string(refreshesRun) +
+                                " refreshes: " + Describe(shown, shadow.expected());
             }
         }
         if (refreshesRun >= nextSample) {
@@ -313,10 +322,10 @@ TEST(WindowSoak, EveryPageHoldsWhatTheLastGoodReadSaysAndMemoryStaysFlat)
     const long long medianStep = MedianStepGrowth(resident);
     const long long stepLimit = step * kResidentBytesPerRefresh / 1024;
 
-    std::printf("soak: %ld refreshes (%ld failed reads, %zu messages closed), resident memory "
-                "%ld kB after %ld warm-up refreshes, %ld kB at the end: growth %ld kB\n",
-                refreshesRun, failedReads, answerer.seen().size(), resident.front(), warmUp, rssAtEnd,
-                growth);
+    std::printf(
+        "soak: %ld refreshes (%ld failed reads, %zu messages closed), resident memory "
+        "%ld kB after %ld warm-up refreshes, %ld kB at the end: growth %ld kB\n",
+        refreshesRun, failedReads, answerer.seen().size(), resident.front(), warmUp, rssAtEnd, growth);
     std::string steps;
     for (long long stepGrowth : StepGrowths(resident)) {
         steps += " " + std::to_string(stepGrowth);
@@ -334,9 +343,9 @@ TEST(WindowSoak, EveryPageHoldsWhatTheLastGoodReadSaysAndMemoryStaysFlat)
     // grows by design there; LeakSanitizer checks for leaks at exit instead.
     std::printf("soak: resident memory bound not checked under AddressSanitizer\n");
 #else
-    EXPECT_LE(medianStep, stepLimit) << "resident memory grew by " << medianStep << " kB per "
-                                     << step << " refreshes (median of " << resident.size() - 1
-                                     << " steps), " << growth << " kB in all";
+    EXPECT_LE(medianStep, stepLimit) << "resident memory grew by " << medianStep << " kB per " << step
+                                     << " refreshes (median of " << resident.size() - 1 << " steps), "
+                                     << growth << " kB in all";
 #endif
 }
 

@@ -125,8 +125,8 @@ int FailedReadBetweenGoodOnes(bool idle)
     const long long inAfter = Figure(after.pages[0], "InOctets");
     const long long perSample = Figure(after.pages[0], "InOctetsPerSec");
     CHILD_CHECK(inAfter > inBefore, "%lld after %lld", inAfter, inBefore);
-    CHILD_CHECK(perSample == inAfter - inBefore, "figure %lld, counters %lld then %lld", perSample,
-                inBefore, inAfter);
+    CHILD_CHECK(perSample == inAfter - inBefore, "figure %lld, counters %lld then %lld", perSample, inBefore,
+                inAfter);
     CHILD_CHECK(answerer.seen().size() == 1, "a message after the limit was lifted");
     close(udp);
     return 0;

@@ -21,8 +21,7 @@
 #include "vcl/qt/QtWidgetOf.h"
 
 struct ModalAnswerer::State : QObject {
-    explicit State(std::function<void()> whileOpen)
-        : whileOpen(std::move(whileOpen)), timerId(startTimer(5))
+    explicit State(std::function<void()> whileOpen) : whileOpen(std::move(whileOpen)), timerId(startTimer(5))
     {
     }
     ~State() override { killTimer(timerId); }

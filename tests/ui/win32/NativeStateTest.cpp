@@ -23,8 +23,8 @@ Lines NativeLines(HWND list)
     const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
         std::string line(static_cast<size_t>(SendMessageA(list, LB_GETTEXTLEN, i, 0)) + 1, '\0');
-        line.resize(static_cast<size_t>(
-            SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()))));
+        line.resize(
+            static_cast<size_t>(SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()))));
         lines.push_back(line);
     }
     return lines;
@@ -33,8 +33,8 @@ Lines NativeLines(HWND list)
 std::wstring NativeLineWide(HWND list, int row)
 {
     std::wstring line(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, row, 0)) + 1, L'\0');
-    line.resize(static_cast<size_t>(
-        SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(line.data()))));
+    line.resize(
+        static_cast<size_t>(SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(line.data()))));
     return line;
 }
 
@@ -109,8 +109,14 @@ TEST_F(NativeStateTest, ListsAndTabsHoldWhatTheLayerHoldsThroughEveryRefresh)
         Table({{2, "eth0", 1500, 800}, {4, "wlan0", 3100, 950}}),
         Table({{2, "eth0", 1600, 900}, {3, "eth1", 2500, 710}, {4, "wlan0", 3100, 950}}),
         Table({}),
-        Table({{1, "lo", 10, 10}, {2, "eth0", 1, 2}, {3, "eth1", 3, 4}, {4, "a", 5, 6},
-               {5, "b", 7, 8}, {6, "c", 9, 10}, {7, "d", 11, 12}, {8, "e", 13, 14}}),
+        Table({{1, "lo", 10, 10},
+               {2, "eth0", 1, 2},
+               {3, "eth1", 3, 4},
+               {4, "a", 5, 6},
+               {5, "b", 7, 8},
+               {6, "c", 9, 10},
+               {7, "d", 11, 12},
+               {8, "e", 13, 14}}),
     };
     for (const IfTableSnapshot& table : refreshes)
         tables.Queue(table);
@@ -155,9 +161,9 @@ TEST_F(NativeStateTest, LinesReachTheListAsTextOfTheSystemCodePage)
     ASSERT_EQ(PageLines(*form, 1).at(1), "Descr = \xC9thernet");
     const std::string line = PageLines(*form, 1).at(1);
     std::wstring expected(line.size(), L'\0');
-    expected.resize(static_cast<size_t>(MultiByteToWideChar(
-        CP_ACP, 0, line.data(), static_cast<int>(line.size()), expected.data(),
-        static_cast<int>(expected.size()))));
+    expected.resize(
+        static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, line.data(), static_cast<int>(line.size()),
+                                                expected.data(), static_cast<int>(expected.size()))));
     EXPECT_EQ(NativeLineWide(list, 1), expected);
 }
 
@@ -264,9 +270,8 @@ TEST_F(NativeStateTest, TheKeyboardMovesThroughTheControlsInTabOrder)
     // the list of its shown page, as the dialog manager does with a
     // control that holds controls. Tab itself stops on the tab row first
     // (RealInputTest).
-    const std::vector<HWND> order{Native(*form->Button1), Native(*form->ListBox),
-                                  Native(*form->Button2), Native(*form->CheckBox1),
-                                  Native(*form->Button3)};
+    const std::vector<HWND> order{Native(*form->Button1), Native(*form->ListBox), Native(*form->Button2),
+                                  Native(*form->CheckBox1), Native(*form->Button3)};
     std::vector<HWND> walked;
     HWND at = order.front();
     for (size_t i = 0; i < order.size(); ++i) {
@@ -306,7 +311,7 @@ TEST_F(NativeStateTest, CtrlTabShowsThePagesInTurnAndTheFocusGoesAlong)
         int page;  // shown afterwards
     };
     const std::vector<Step> steps{
-        {VK_TAB, false, 1}, {VK_TAB, false, 2}, {VK_TAB, true, 1},  {VK_TAB, true, 9},
+        {VK_TAB, false, 1}, {VK_TAB, false, 2},  {VK_TAB, true, 1},    {VK_TAB, true, 9},
         {VK_TAB, true, 3},  {VK_NEXT, false, 9}, {VK_PRIOR, false, 3},
     };
     for (const Step& step : steps) {
@@ -408,8 +413,8 @@ TEST_F(NativeStateTest, AUserResizeMovesTheControlsAndStopsAtTheMinimumSize)
     const int frameWidth = (outer.right - outer.left) - client.right;
     const int frameHeight = (outer.bottom - outer.top) - client.bottom;
 
-    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + px(100),
-                 outer.bottom - outer.top + px(40), SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + px(100), outer.bottom - outer.top + px(40),
+                 SWP_NOMOVE | SWP_NOZORDER);
     Settle();
     EXPECT_EQ(static_cast<int>(form->ClientWidth), 672);
     EXPECT_EQ(static_cast<int>(form->ClientHeight), 394);

@@ -127,9 +127,8 @@ class RealInputTest : public ShownFormTest {};
 std::string NameOf(HWND window, const TForm1& form)
 {
     const std::vector<std::pair<const TControl*, std::string>> names{
-        {form.Button1, "Update"},        {form.PageControl1, "the tab row"},
-        {form.Button2, "Close"},         {form.CheckBox1, "Sort By Index"},
-        {form.Button3, "Reset MAX"},
+        {form.Button1, "Update"},          {form.PageControl1, "the tab row"}, {form.Button2, "Close"},
+        {form.CheckBox1, "Sort By Index"}, {form.Button3, "Reset MAX"},
     };
     for (const auto& [control, name] : names) {
         if (Native(*control) == window)
@@ -146,8 +145,8 @@ TEST_F(RealInputTest, TabAndShiftTabGoRoundInTheFormsOrder)
 {
     tables.Queue(Table({{2, "eth0", 1, 1}, {3, "eth1", 1, 1}}));
     const auto form = MakeShownForm();
-    const std::vector<std::string> order{"Update", "the tab row", "the list of All", "Close",
-                                         "Sort By Index", "Reset MAX"};
+    const std::vector<std::string> order{"Update", "the tab row",   "the list of All",
+                                         "Close",  "Sort By Index", "Reset MAX"};
     FocusOn(*form, Native(*form->Button1));
     std::vector<std::string> forward{NameOf(GetFocus(), *form)};
     for (size_t i = 0; i < order.size(); ++i) {
@@ -224,7 +223,6 @@ TEST_F(RealInputTest, SpaceTogglesTheCheckBox)
     EXPECT_FALSE(tables.SortFlags().back());
 }
 
-
 // The keys and the wheel that change pages, each from "All" and from page
 // 1, with 1, 3 and 8 interfaces: every page they land on has a tab, is the
 // one selected in the tab row and the only page on screen. Left and Right
@@ -238,12 +236,9 @@ struct PageInputCase {
 };
 
 const PageInputCase kPageInputs[] = {
-    {PageInput::Left, "Left"},
-    {PageInput::Right, "Right"},
-    {PageInput::CtrlTab, "Ctrl+Tab"},
-    {PageInput::CtrlShiftTab, "Ctrl+Shift+Tab"},
-    {PageInput::WheelUp, "wheel up"},
-    {PageInput::WheelDown, "wheel down"},
+    {PageInput::Left, "Left"},        {PageInput::Right, "Right"},
+    {PageInput::CtrlTab, "Ctrl+Tab"}, {PageInput::CtrlShiftTab, "Ctrl+Shift+Tab"},
+    {PageInput::WheelUp, "wheel up"}, {PageInput::WheelDown, "wheel down"},
 };
 
 IfTableSnapshot TableOf(int interfaces)
@@ -357,7 +352,8 @@ TEST_F(RealInputTest, KeysAndTheWheelLandOnlyOnPagesWithATab)
                                           std::to_string(interfaces) + " interfaces";
                 SCOPED_TRACE(trace);
                 form->PageControl1->ActivePage = &Sheet(*form, from);
-                const bool onTabs = input.input != PageInput::CtrlTab && input.input != PageInput::CtrlShiftTab;
+                const bool onTabs =
+                    input.input != PageInput::CtrlTab && input.input != PageInput::CtrlShiftTab;
                 FocusOn(*form, onTabs ? Native(*form->PageControl1) : Native(PageList(*form, from)));
                 int expected = from;
                 std::vector<std::string> landed;

@@ -136,8 +136,8 @@ TEST(ResizePaintTest, TheControlsOnTheRightAreDrawnAfterTheWindowGrowsIsMaximise
          [](HWND form) {
              RECT outer{};
              GetWindowRect(form, &outer);
-             SetWindowPos(form, nullptr, 0, 0, outer.right - outer.left + 160,
-                          outer.bottom - outer.top + 60, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+             SetWindowPos(form, nullptr, 0, 0, outer.right - outer.left + 160, outer.bottom - outer.top + 60,
+                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
          }},
         {"maximised", [](HWND form) { ShowWindow(form, SW_MAXIMIZE); }},
         {"restored", [](HWND form) { ShowWindow(form, SW_RESTORE); }},

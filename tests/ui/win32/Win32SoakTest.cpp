@@ -78,7 +78,8 @@ const Count kCounts[] = {
      &Limits::gdiObjects},
     {"USER objects", "", [](const ProcessMeter& m) { return static_cast<long long>(m.userObjects); },
      &Limits::userObjects},
-    {"windows", "", [](const ProcessMeter& m) { return static_cast<long long>(m.windows); }, &Limits::windows},
+    {"windows", "", [](const ProcessMeter& m) { return static_cast<long long>(m.windows); },
+     &Limits::windows},
 };
 
 long LongRefreshes()
@@ -93,8 +94,7 @@ long LongRefreshes()
 
 // Each bounded count that grew past its limit, as "GDI objects grew by
 // 2000 (from 130 to 2130; at most 16)". Empty when none did.
-std::vector<std::string> GrowthBeyond(const ProcessMeter& from, const ProcessMeter& to,
-                                      const Limits& limits)
+std::vector<std::string> GrowthBeyond(const ProcessMeter& from, const ProcessMeter& to, const Limits& limits)
 {
     std::vector<std::string> grown;
     for (const Count& count : kCounts) {
@@ -103,8 +103,8 @@ std::vector<std::string> GrowthBeyond(const ProcessMeter& from, const ProcessMet
         const long long after = count.of(to);
         if (limit != kUnbounded && after - before > limit) {
             grown.push_back(std::string(count.what) + " grew by " + std::to_string(after - before) +
-                            count.unit + " (from " + std::to_string(before) + " to " +
-                            std::to_string(after) + "; at most " + std::to_string(limit) + count.unit + ")");
+                            count.unit + " (from " + std::to_string(before) + " to " + std::to_string(after) +
+                            "; at most " + std::to_string(limit) + count.unit + ")");
         }
     }
     return grown;
@@ -174,15 +174,15 @@ void Print(const char* when, long refreshes, const ProcessMeter& meter)
 
 void PrintGrowth(const char* what, const ProcessMeter& from, const ProcessMeter& to)
 {
-    std::printf("soak: growth %-22s private bytes %+lld kB, GDI objects %+ld (fonts %+ld, regions %+ld), "
-                "USER objects %+ld, windows %+ld\n",
-                what,
-                (static_cast<long long>(to.privateBytes) - static_cast<long long>(from.privateBytes)) / 1024,
-                static_cast<long>(to.gdiObjects) - static_cast<long>(from.gdiObjects),
-                static_cast<long>(to.fonts) - static_cast<long>(from.fonts),
-                static_cast<long>(to.regions) - static_cast<long>(from.regions),
-                static_cast<long>(to.userObjects) - static_cast<long>(from.userObjects),
-                static_cast<long>(to.windows) - static_cast<long>(from.windows));
+    std::printf(
+        "soak: growth %-22s private bytes %+lld kB, GDI objects %+ld (fonts %+ld, regions %+ld), "
+        "USER objects %+ld, windows %+ld\n",
+        what, (static_cast<long long>(to.privateBytes) - static_cast<long long>(from.privateBytes)) / 1024,
+        static_cast<long>(to.gdiObjects) - static_cast<long>(from.gdiObjects),
+        static_cast<long>(to.fonts) - static_cast<long>(from.fonts),
+        static_cast<long>(to.regions) - static_cast<long>(from.regions),
+        static_cast<long>(to.userObjects) - static_cast<long>(from.userObjects),
+        static_cast<long>(to.windows) - static_cast<long>(from.windows));
     std::fflush(stdout);
 }
 
@@ -217,8 +217,8 @@ public:
             row.dwInOctets = in_[r];
             row.dwOutOctets = out_[r];
             row.dwInUcastPkts = static_cast<uint32_t>(n * (r + 3));
-            const std::string descr =
-                "if" + std::to_string(r) + " " + std::string(static_cast<size_t>((n / 10 * 7 + r * 13) % 60), 'x');
+            const std::string descr = "if" + std::to_string(r) + " " +
+                                      std::string(static_cast<size_t>((n / 10 * 7 + r * 13) % 60), 'x');
             std::copy(descr.begin(), descr.end(), row.bDescr);
             row.dwDescrLen = static_cast<uint32_t>(descr.size());
         }
@@ -313,8 +313,8 @@ TEST_F(Win32SoakTest, HandlesAndMemoryStayFlatOverALongRun)
     PrintGrowth("over the short run:", start, atShort);
     PrintGrowth("over the long run:", start, atEnd);
     counts.PrintMedians();
-    std::printf("soak: %ld reads, %ld failed, %zu message boxes answered\n", table.Reads(),
-                table.Failed(), user.seen().size());
+    std::printf("soak: %ld reads, %ld failed, %zu message boxes answered\n", table.Reads(), table.Failed(),
+                user.seen().size());
 
     EXPECT_GE(table.Failed(), table.Reads() / kFailEvery) << "the script made too few reads fail";
     EXPECT_EQ(static_cast<long>(user.seen().size()), table.Failed()) << "one message box per failed read";
@@ -323,8 +323,10 @@ TEST_F(Win32SoakTest, HandlesAndMemoryStayFlatOverALongRun)
     const std::vector<std::string> settled = counts.SettledGrowthBeyond(kPerStep);
     const std::vector<std::string> shortGrowth = GrowthBeyond(start, atShort, kWholeRun);
     const std::vector<std::string> longGrowth = GrowthBeyond(start, atEnd, kWholeRun);
-    EXPECT_TRUE(settled.empty()) << "in steps of " << kStepRefreshes << " refreshes: " << Joined(settled, "; ");
-    EXPECT_TRUE(shortGrowth.empty()) << "over " << kShortRefreshes << " refreshes: " << Joined(shortGrowth, "; ");
+    EXPECT_TRUE(settled.empty()) << "in steps of " << kStepRefreshes
+                                 << " refreshes: " << Joined(settled, "; ");
+    EXPECT_TRUE(shortGrowth.empty()) << "over " << kShortRefreshes
+                                     << " refreshes: " << Joined(shortGrowth, "; ");
     EXPECT_TRUE(longGrowth.empty()) << "over " << longRefreshes << " refreshes: " << Joined(longGrowth, "; ");
 }
 
@@ -382,9 +384,10 @@ TEST_F(Win32SoakTest, ThousandDpiChangesFreeTheFontsMadeForThem)
     const ProcessMeter& end = counts.Last();
     PrintGrowth("over 1000 DPI changes:", start, end);
     counts.PrintMedians();
-    std::printf("soak: %d DPI changes alternating 144 and 96 dpi, %d new fonts handed to the "
-                "controls; fonts alive %u before, %u after\n",
-                kDpiChanges, newFonts, start.fonts, end.fonts);
+    std::printf(
+        "soak: %d DPI changes alternating 144 and 96 dpi, %d new fonts handed to the "
+        "controls; fonts alive %u before, %u after\n",
+        kDpiChanges, newFonts, start.fonts, end.fonts);
 
     // Each change made a font of its own: the test did change the DPI.
     EXPECT_EQ(newFonts, kDpiChanges);
@@ -466,7 +469,8 @@ TEST_P(Win32SoakLeakTest, AKnownLeakIsCaught)
         EXPECT_GE(regionGrowth, kRefreshes - kWholeRun.gdiObjects) << "the meter missed leaked regions";
         EXPECT_LE(regionGrowth, kRefreshes + kWholeRun.gdiObjects);
         // Freed again, they are gone from the count.
-        EXPECT_LE(static_cast<long>(cleaned.gdiObjects), static_cast<long>(start.gdiObjects) + kWholeRun.gdiObjects);
+        EXPECT_LE(static_cast<long>(cleaned.gdiObjects),
+                  static_cast<long>(start.gdiObjects) + kWholeRun.gdiObjects);
     } else {
         const long long memoryGrowth =
             static_cast<long long>(end.privateBytes) - static_cast<long long>(start.privateBytes);
@@ -477,8 +481,8 @@ TEST_P(Win32SoakLeakTest, AKnownLeakIsCaught)
     const std::string named = std::string(leak.count) + " grew by";
     EXPECT_TRUE(std::any_of(settled.begin(), settled.end(),
                             [&named](const std::string& line) { return line.rfind(named, 0) == 0; }))
-        << "the soak's bound let a leak of " << kRefreshes << " pass (" << leak.name << "): "
-        << Joined(settled, "; ");
+        << "the soak's bound let a leak of " << kRefreshes << " pass (" << leak.name
+        << "): " << Joined(settled, "; ");
     std::printf("soak: the bound reports: %s\n", Joined(settled, "; ").c_str());
 }
 

@@ -64,9 +64,8 @@ std::string MessageOf(HWND box)
 bool AFormIsShown()
 {
     bool shown = false;
-    ForEachThreadWindow([&shown](HWND window) {
-        shown |= ClassOf(window) == "VantrelForm" && IsWindowVisible(window);
-    });
+    ForEachThreadWindow(
+        [&shown](HWND window) { shown |= ClassOf(window) == "VantrelForm" && IsWindowVisible(window); });
     return shown;
 }
 
@@ -93,9 +92,9 @@ struct ModalAnswerer::State {
     // A message box of this thread that nobody answered yet.
     void Look()
     {
-        answered.erase(std::remove_if(answered.begin(), answered.end(),
-                                      [](HWND box) { return !IsWindow(box); }),
-                       answered.end());
+        answered.erase(
+            std::remove_if(answered.begin(), answered.end(), [](HWND box) { return !IsWindow(box); }),
+            answered.end());
         ForEachThreadWindow([this](HWND window) {
             if (ClassOf(window) != "#32770" || !IsWindowVisible(window) ||
                 std::count(answered.begin(), answered.end(), window))
