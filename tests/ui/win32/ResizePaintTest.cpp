@@ -1,11 +1,11 @@
 // After the window grows, is maximised and restored, the controls on its
 // right are drawn where they moved: read back from the screen (under Wine,
-// the X server's pixels), each control looks as it did before the resize.
+// the X server's pixels), each control looks as it did before the resize,
+// at the place the screen shows the window.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
@@ -27,10 +27,9 @@ struct Pixels {
     std::vector<uint32_t> bits;
 };
 
-Pixels ScreenPixelsOf(HWND window)
+// What the screen shows over `rect`.
+Pixels ScreenPixels(const RECT& rect)
 {
-    RECT rect{};
-    GetWindowRect(window, &rect);
     Pixels pixels;
     pixels.width = rect.right - rect.left;
     pixels.height = rect.bottom - rect.top;
@@ -59,6 +58,24 @@ Pixels ScreenPixelsOf(HWND window)
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
     return pixels;
+}
+
+Pixels ScreenPixelsOf(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return ScreenPixels(rect);
+}
+
+// The part of `pixels` from `left`,`top`, `width` by `height`.
+Pixels Crop(const Pixels& pixels, int left, int top, int width, int height)
+{
+    Pixels part{width, height, {}};
+    for (int y = top; y < top + height; ++y) {
+        const auto row = pixels.bits.begin() + y * pixels.width;
+        part.bits.insert(part.bits.end(), row + left, row + left + width);
+    }
+    return part;
 }
 
 // "same", or where and how the two differ.
@@ -94,13 +111,61 @@ size_t Colours(const Pixels& pixels)
     return colours.size();
 }
 
-// The major version of the Wine the test runs under; 0 on Windows.
-int WineMajor()
+// How far from where Windows puts the window the screen shows it. Under
+// Wine without a window manager a maximised window's frame lies off the
+// screen (at -4,-4), and Wine 10's X window is kept on the screen instead,
+// 4 pixels right and down. Found, within 8 pixels, as the shift at which the
+// corner of the tab row, which never moves in the window, looks as before.
+constexpr int kMostShift = 8;
+
+// The part of the screen within `rect`.
+RECT OnScreen(const RECT& rect)
 {
-    using Version = const char*(CDECL*)();
-    const auto version = reinterpret_cast<Version>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
-    return version ? std::atoi(version()) : 0;
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT seen{};
+    IntersectRect(&seen, &rect, &screen);
+    return seen;
+}
+
+bool FindShift(HWND corner, const Pixels& cornerBefore, POINT* shift)
+{
+    RECT placed{};
+    GetWindowRect(corner, &placed);
+    RECT around{placed.left, placed.top, placed.left + cornerBefore.width, placed.top + cornerBefore.height};
+    InflateRect(&around, kMostShift, kMostShift);
+    around = OnScreen(around);
+    const Pixels seen = ScreenPixels(around);
+    for (int dy = -kMostShift; dy <= kMostShift; ++dy) {
+        for (int dx = -kMostShift; dx <= kMostShift; ++dx) {
+            const int left = placed.left + dx - around.left;
+            const int top = placed.top + dy - around.top;
+            if (left < 0 || top < 0 || left + cornerBefore.width > seen.width ||
+                top + cornerBefore.height > seen.height)
+                continue;
+            if (Compare(cornerBefore, Crop(seen, left, top, cornerBefore.width, cornerBefore.height)) ==
+                "same") {
+                *shift = {dx, dy};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The control compared with its look before, at its place shifted by
+// `shift`; only what lies on the screen, which must be most of it.
+std::string CompareShifted(const Pixels& before, HWND control, POINT shift)
+{
+    RECT placed{};
+    GetWindowRect(control, &placed);
+    OffsetRect(&placed, shift.x, shift.y);
+    const RECT seen = OnScreen(placed);
+    const int width = seen.right - seen.left;
+    const int height = seen.bottom - seen.top;
+    if (width * 4 < before.width * 3 || height * 4 < before.height * 3)
+        return "only " + std::to_string(width) + "x" + std::to_string(height) + " of it on the screen";
+    return Compare(Crop(before, seen.left - placed.left, seen.top - placed.top, width, height),
+                   ScreenPixels(seen));
 }
 
 struct Resize {
@@ -130,6 +195,14 @@ TEST(ResizePaintTest, TheControlsOnTheRightAreDrawnAfterTheWindowGrowsIsMaximise
         // A face, a frame and a caption at least.
         ASSERT_GE(Colours(before.back()), 3u) << name << " is not drawn even before the resize";
     }
+    // The corner of the tab row: the first tab's left end and the frame.
+    HWND tabRow = Native(*form->PageControl1);
+    RECT corner{};
+    GetWindowRect(tabRow, &corner);
+    corner.right = corner.left + 48;
+    corner.bottom = corner.top + 16;
+    const Pixels cornerBefore = ScreenPixels(corner);
+    ASSERT_GE(Colours(cornerBefore), 3u) << "the tab row is not drawn even before the resize";
 
     const std::vector<Resize> resizes{
         {"grown by a plain resize",
@@ -148,31 +221,31 @@ TEST(ResizePaintTest, TheControlsOnTheRightAreDrawnAfterTheWindowGrowsIsMaximise
         resize.apply(window);
         Settle();
         // What the screen shows lags behind the paints under Wine, and Wine 10
-        // carries out a maximise a while later: wait for the controls to look
+        // carries out a maximise a while later: wait for the window to look
         // as before. A control left blank stays blank, however long we wait.
+        POINT shift{};
+        std::vector<std::string> looks;
         WaitUntil(
             [&] {
+                looks.assign(controls.size(), "the tab row's corner is nowhere near its place");
+                if (!FindShift(tabRow, cornerBefore, &shift))
+                    return false;
+                bool same = true;
                 for (size_t i = 0; i < controls.size(); ++i) {
-                    if (Compare(before[i], ScreenPixelsOf(controls[i].second)) != "same")
-                        return false;
+                    looks[i] = CompareShifted(before[i], controls[i].second, shift);
+                    same = same && looks[i] == "same";
                 }
-                return true;
+                return same;
             },
             3000);
         RECT now{};
         GetWindowRect(Native(*form->Button2), &now);
         EXPECT_NE(now.left, was.left) << resize.name << ": Close did not move, the test shows nothing";
-        // Under Wine 10 without a window manager a maximised window's
-        // controls read back changed, Update among them, while the plain
-        // resize and the restore read back right: not judged there.
-        if (std::string(resize.name) == "maximised" && WineMajor() >= 10) {
-            std::printf("not judged: the controls after a maximise under Wine %d\n", WineMajor());
-            continue;
-        }
-        for (size_t i = 0; i < controls.size(); ++i) {
-            EXPECT_EQ(Compare(before[i], ScreenPixelsOf(controls[i].second)), "same")
-                << controls[i].first << " after the window was " << resize.name;
-        }
+        if (shift.x != 0 || shift.y != 0)
+            std::printf("%s: the screen shows the window %ld,%ld from its place\n", resize.name, shift.x,
+                        shift.y);
+        for (size_t i = 0; i < controls.size(); ++i)
+            EXPECT_EQ(looks[i], "same") << controls[i].first << " after the window was " << resize.name;
     }
 }
 
