@@ -6,6 +6,7 @@
 
 #include <objbase.h>
 
+#include "vcl/Forms.h"
 #include "vcl/win32/Win32WSControls.h"
 #include "vcl/win32/Win32Widgets.h"
 

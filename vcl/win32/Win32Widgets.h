@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "vcl/Forms.h"
+#include "vcl/Classes.h"
 #include "vcl/WidgetSet.h"
 
 // The window's DPI: per window where the system knows it (Windows 10 1607
