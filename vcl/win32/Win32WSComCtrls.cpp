@@ -28,7 +28,7 @@ public:
         Attach(CreateWindowExW(
                    WS_EX_CONTROLPARENT, WC_TABCONTROLW, L"",
                    WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP | TCS_TABS | TCS_SINGLELINE, 0,
-                   0, 0, 0, HandleOf(parent), nullptr, Instance(), nullptr),
+                   0, 0, 0, WidgetOf(&parent), nullptr, Instance(), nullptr),
                "page control");
         ApplyFont(FontOf(hwnd_));
     }

@@ -6,7 +6,7 @@ void StackWindows(const std::vector<TWSControl*>& children)
     // bottom in z-order.
     HWND above = HWND_TOP;
     for (const TWSControl* child : children) {
-        HWND window = child ? HandleOf(*child) : nullptr;
+        HWND window = WidgetOf(child);
         if (!window)
             continue;
         SetWindowPos(window, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -14,8 +14,8 @@ void StackWindows(const std::vector<TWSControl*>& children)
     }
 }
 
-HWND HandleOf(const TWSControl& control)
+HWND WidgetOf(const TWSControl* handle)
 {
-    const auto* window = dynamic_cast<const Win32Window*>(&control);
+    const auto* window = dynamic_cast<const Win32Window*>(handle);
     return window ? window->Hwnd() : nullptr;
 }

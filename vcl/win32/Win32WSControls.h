@@ -10,7 +10,7 @@
 #include "vcl/win32/Win32Widgets.h"
 
 // The native window behind a handle of this widget set, or null.
-HWND HandleOf(const TWSControl& control);
+HWND WidgetOf(const TWSControl* handle);
 
 // Stacks the controls in this order, which the keyboard follows.
 void StackWindows(const std::vector<TWSControl*>& controls);

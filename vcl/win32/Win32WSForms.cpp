@@ -362,7 +362,7 @@ public:
 
     int Run(TWSForm& mainForm) override
     {
-        HWND form = HandleOf(mainForm);
+        HWND form = WidgetOf(&mainForm);
         const HWND outer = runningMainForm;
         runningMainForm = form;
         struct Restore {

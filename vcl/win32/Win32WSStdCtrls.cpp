@@ -13,8 +13,8 @@ namespace {
 // Made hidden: the class library shows it once it is placed.
 HWND MakeChild(const wchar_t* windowClass, DWORD style, DWORD exStyle, TWSWinControl& parent)
 {
-    return CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | style, 0, 0, 0, 0, HandleOf(parent), nullptr,
-                           Instance(), nullptr);
+    return CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | style, 0, 0, 0, 0, WidgetOf(&parent),
+                           nullptr, Instance(), nullptr);
 }
 
 // A BUTTON control: a push button or a check box, whose click the system

@@ -4,6 +4,5 @@
 
 HWND Win32WidgetOf(const TControl& control)
 {
-    const TWSControl* handle = control.Handle();
-    return handle ? HandleOf(*handle) : nullptr;
+    return WidgetOf(control.Handle());
 }
