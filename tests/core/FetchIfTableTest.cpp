@@ -101,11 +101,12 @@ TEST(FetchIfTableTest, MapsEachPlatformResult)
 {
     using S = Step;
     const std::vector<uint32_t> none;
+    // clang-format off
     const struct {
         const char* name;
         std::vector<Step> script;
         uint32_t status;
-        uint32_t rowsFrom;            // the rows are the first eight of this many interfaces
+        uint32_t rowsFrom;  // the rows are the first eight of this many interfaces
         std::vector<uint32_t> sizes;  // *size at each call
     } cases[] = {
         {"no interfaces", {{0}}, kNoError, 0, {6884}},
@@ -116,55 +117,32 @@ TEST(FetchIfTableTest, MapsEachPlatformResult)
         {"another failure code", {{2, S::kFail, 50}}, 50, 0, {6884}},
 
         // 122 with the buffer untouched: asked again with the size written back.
-        {"unfilled, then filled with 0", {{12, S::kLeaveUnfilled}, {12}}, kNoError, 12, {6884, SizeFor(12)}},
-        {"unfilled, then filled with 122",
-         {{12, S::kLeaveUnfilled}, {13}},
-         kNoError,
-         13,
+        {"unfilled, then filled with 0", {{12, S::kLeaveUnfilled}, {12}}, kNoError, 12,
          {6884, SizeFor(12)}},
-        {"unfilled, then fewer than eight left",
-         {{12, S::kLeaveUnfilled}, {5}},
-         kNoError,
-         5,
+        {"unfilled, then filled with 122", {{12, S::kLeaveUnfilled}, {13}}, kNoError, 13,
          {6884, SizeFor(12)}},
-        {"grows once, then fits",
-         {{12, S::kLeaveUnfilled}, {13, S::kLeaveUnfilled}, {13}},
-         kNoError,
-         13,
-         {6884, SizeFor(12), SizeFor(13)}},
+        {"unfilled, then fewer than eight left", {{12, S::kLeaveUnfilled}, {5}}, kNoError, 5,
+         {6884, SizeFor(12)}},
+        {"grows once, then fits", {{12, S::kLeaveUnfilled}, {13, S::kLeaveUnfilled}, {13}},
+         kNoError, 13, {6884, SizeFor(12), SizeFor(13)}},
         {"never fills: three calls, then 122",
          {{12, S::kLeaveUnfilled}, {13, S::kLeaveUnfilled}, {14, S::kLeaveUnfilled}},
-         kErrorInsufficientBuffer,
-         0,
-         {6884, SizeFor(12), SizeFor(13)}},
+         kErrorInsufficientBuffer, 0, {6884, SizeFor(12), SizeFor(13)}},
         {"size not grown", {{12, S::kLeaveUnfilled, 6884}}, kErrorInvalidData, 0, {6884}},
-        {"size smaller than offered", {{12, S::kLeaveUnfilled, 100}}, kErrorInvalidData, 0, {6884}},
-        {"size not grown on the retry",
-         {{12, S::kLeaveUnfilled}, {13, S::kLeaveUnfilled, SizeFor(12)}},
-         kErrorInvalidData,
-         0,
-         {6884, SizeFor(12)}},
-        {"size beyond any real table",
-         {{12, S::kLeaveUnfilled, kMaxIfTableBytes + 1}},
-         kErrorNotEnoughMemory,
-         0,
+        {"size smaller than offered", {{12, S::kLeaveUnfilled, 100}}, kErrorInvalidData, 0,
          {6884}},
-        {"largest size still taken",
-         {{12, S::kLeaveUnfilled, kMaxIfTableBytes}, {12}},
-         kNoError,
-         12,
-         {6884, kMaxIfTableBytes}},
-        {"the retry fails with its own code",
-         {{12, S::kLeaveUnfilled}, {12, S::kFail, 31}},
-         31,
-         0,
+        {"size not grown on the retry", {{12, S::kLeaveUnfilled}, {13, S::kLeaveUnfilled, SizeFor(12)}},
+         kErrorInvalidData, 0, {6884, SizeFor(12)}},
+        {"size beyond any real table", {{12, S::kLeaveUnfilled, kMaxIfTableBytes + 1}},
+         kErrorNotEnoughMemory, 0, {6884}},
+        {"largest size still taken", {{12, S::kLeaveUnfilled, kMaxIfTableBytes}, {12}}, kNoError,
+         12, {6884, kMaxIfTableBytes}},
+        {"the retry fails with its own code", {{12, S::kLeaveUnfilled}, {12, S::kFail, 31}}, 31, 0,
          {6884, SizeFor(12)}},
-        {"the retry fails with another code",
-         {{12, S::kLeaveUnfilled}, {12, S::kFail, EACCES}},
-         EACCES,
-         0,
-         {6884, SizeFor(12)}},
+        {"the retry fails with another code", {{12, S::kLeaveUnfilled}, {12, S::kFail, EACCES}},
+         EACCES, 0, {6884, SizeFor(12)}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         for (const bool sortByIndex : {false, true}) {
             SCOPED_TRACE(::testing::Message() << c.name << (sortByIndex ? ", by index" : ", system order"));

@@ -211,14 +211,11 @@ TEST_F(RefreshTest, TheAllPageHoldsSixLinesPerInterfaceAndFiveMore)
 
 TEST_F(RefreshTest, ACountBeyondTheTableIsHeldToEightPages)
 {
-    IfTableSnapshot table = Table({{1, "lo", 1, 1},
-                                   {2, "eth0", 2, 2},
-                                   {3, "eth1", 3, 3},
-                                   {4, "eth2", 4, 4},
-                                   {5, "eth3", 5, 5},
-                                   {6, "wlan0", 6, 6},
-                                   {7, "wlan1", 7, 7},
-                                   {8, "tun0", 8, 8}});
+    // clang-format off
+    IfTableSnapshot table = Table({{1, "lo", 1, 1}, {2, "eth0", 2, 2}, {3, "eth1", 3, 3},
+                                   {4, "eth2", 4, 4}, {5, "eth3", 5, 5}, {6, "wlan0", 6, 6},
+                                   {7, "wlan1", 7, 7}, {8, "tun0", 8, 8}});
+    // clang-format on
     table.buffer.dwNumEntries = 9;
     tables.Queue(table);
     const auto form = MakeForm();

@@ -251,6 +251,7 @@ TEST(ListBoxDrawingTest, ARefillRepaintsTheChangedRowsAndNothingElse)
     const Lines before = {"eth0", "Received: 100 bytes/s", "Sent: 50 bytes/s",
                           "eth1", "Received: 0 bytes/s",   "Sent: 0 bytes/s",
                           "lo",   "Received: 9 bytes/s"};
+    // clang-format off
     const struct {
         const char* what;
         std::vector<std::pair<int, std::string>> changes;
@@ -261,16 +262,14 @@ TEST(ListBoxDrawingTest, ARefillRepaintsTheChangedRowsAndNothingElse)
         {"two lines far apart", {{1, "Received: 200 bytes/s"}, {7, "Received: 3 bytes/s"}}, {1, 7}, -1},
         {"first and last", {{0, "eth9"}, {7, "Received: 1 bytes/s"}}, {0, 7}, -1},
         {"neighbours", {{4, "Received: 5 bytes/s"}, {5, "Sent: 6 bytes/s"}}, {4, 5}, -1},
-        {"longer, then a run",
-         {{2, "Sent: 123,456,789 bytes/s"}, {3, "eth1 (down)"}, {4, "x"}},
-         {2, 3, 4},
-         -1},
+        {"longer, then a run", {{2, "Sent: 123,456,789 bytes/s"}, {3, "eth1 (down)"}, {4, "x"}}, {2, 3, 4}, -1},
         {"shorter", {{1, "R"}}, {1}, -1},
         {"the selected line", {{2, "Sent: 51 bytes/s"}, {6, "lo0"}}, {2, 6}, 2},
         {"only the number at the end", {{3, "eth17"}}, {3}, -1},
         {"only the number, selected", {{3, "eth2"}}, {3}, 3},
         {"same text", {{3, "eth1"}}, {}, -1},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const ShownList list(before);

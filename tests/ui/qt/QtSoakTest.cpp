@@ -82,18 +82,11 @@ public:
     explicit ScriptedSystem(uint32_t seed) : random_(seed)
     {
         const uint32_t indices[kPoolSize] = {1, 2, 3, 7, 9, 10, 16, 33, 100, 4096, 65537, 0xFFFFFFF0u};
-        const std::string names[kPoolSize] = {"lo",
-                                              "eth0",
-                                              "wlan0",
-                                              "abcdefghijklmno",
-                                              "br-lan",
-                                              "veth1",
-                                              std::string("bad\xFF\xC3", 5),
-                                              "tun0",
-                                              "docker0",
-                                              "enp0s31f6",
-                                              "ppp0",
-                                              "x"};
+        // clang-format off
+        const std::string names[kPoolSize] = {
+            "lo", "eth0", "wlan0", "abcdefghijklmno", "br-lan", "veth1",
+            std::string("bad\xFF\xC3", 5), "tun0", "docker0", "enp0s31f6", "ppp0", "x"};
+        // clang-format on
         const uint32_t addressLengths[kPoolSize] = {0, 6, 6, 8, 6, 1, 6, 0, 6, 6, 0, 12};
         for (uint32_t i = 0; i < kPoolSize; ++i) {
             MIB_IFROW& row = pool_[i];

@@ -104,20 +104,16 @@ class NativeStateTest : public ShownFormTest {};
 
 TEST_F(NativeStateTest, ListsAndTabsHoldWhatTheLayerHoldsThroughEveryRefresh)
 {
+    // clang-format off
     const std::vector<IfTableSnapshot> refreshes{
         Table({{2, "eth0", 1000, 500}, {3, "eth1", 2000, 700}, {4, "wlan0", 3000, 900}}),
         Table({{2, "eth0", 1500, 800}, {4, "wlan0", 3100, 950}}),
         Table({{2, "eth0", 1600, 900}, {3, "eth1", 2500, 710}, {4, "wlan0", 3100, 950}}),
         Table({}),
-        Table({{1, "lo", 10, 10},
-               {2, "eth0", 1, 2},
-               {3, "eth1", 3, 4},
-               {4, "a", 5, 6},
-               {5, "b", 7, 8},
-               {6, "c", 9, 10},
-               {7, "d", 11, 12},
-               {8, "e", 13, 14}}),
+        Table({{1, "lo", 10, 10}, {2, "eth0", 1, 2}, {3, "eth1", 3, 4}, {4, "a", 5, 6},
+               {5, "b", 7, 8}, {6, "c", 9, 10}, {7, "d", 11, 12}, {8, "e", 13, 14}}),
     };
+    // clang-format on
     for (const IfTableSnapshot& table : refreshes)
         tables.Queue(table);
     const auto form = MakeShownForm();
