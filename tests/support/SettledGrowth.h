@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <vector>
 
 // Each step's growth: sample i+1 less sample i.
@@ -31,4 +32,16 @@ long long MedianStepGrowth(const std::vector<Count>& samples)
     const auto middle = growths.begin() + static_cast<std::ptrdiff_t>((growths.size() - 1) / 2);
     std::nth_element(growths.begin(), middle, growths.end());
     return *middle;
+}
+
+// A soak's length: the number in the environment variable `variable` when
+// it is more than `atLeast`, else `fallback`.
+inline long RunLength(const char* variable, long atLeast, long fallback)
+{
+    if (const char* value = std::getenv(variable)) {
+        const long length = std::atol(value);
+        if (length > atLeast)
+            return length;
+    }
+    return fallback;
 }

@@ -8,8 +8,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
-#include "vcl/Forms.h"
+#include "vcl/Classes.h"
 #include "vcl/qt/QtProgramIcon.h"
 #include "vcl/qt/QtWidgets.h"
 
@@ -92,8 +93,9 @@ bool QtApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        if (::Application)
-            ::Application->HandleException();
+        // Reported as one from a handler the class library ran.
+        if (const std::function<void()> report = EventExceptionReport())
+            report();
         else
             std::fprintf(stderr, "An exception escaped an event handler.\n");
     }

@@ -32,6 +32,24 @@ bool SameSize(SIZE a, SIZE b)
     return a.cx == b.cx && a.cy == b.cy;
 }
 
+// The windows Tab visits inside `parent`, in z-order (the tab order):
+// each shown and enabled window with WS_TABSTOP and, inside one with
+// WS_EX_CONTROLPARENT, those it holds. Unlike the dialog manager's walk,
+// a window that holds controls and takes the focus itself is visited too,
+// before what it holds: the page control's tab row, then its page's list.
+void CollectTabStops(HWND parent, std::vector<HWND>& stops)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const LONG style = GetWindowLongW(child, GWL_STYLE);
+        if (!(style & WS_VISIBLE) || (style & WS_DISABLED))
+            continue;
+        if (style & WS_TABSTOP)
+            stops.push_back(child);
+        if (GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)
+            CollectTabStops(child, stops);
+    }
+}
+
 class TWin32WSForm final : public TWin32WSWinControl<TWSForm, Win32Container> {
 public:
     explicit TWin32WSForm(TForm& owner) : owner_(owner)
@@ -223,8 +241,11 @@ private:
         }
         HWND target = lastFocus_;
         if (!target || !IsWindow(target) || !IsChild(hwnd_, target) || !IsWindowVisible(target) ||
-            !IsWindowEnabled(target))
-            target = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+            !IsWindowEnabled(target)) {
+            std::vector<HWND> stops;
+            CollectTabStops(hwnd_, stops);
+            target = stops.empty() ? nullptr : stops.front();
+        }
         if (target)
             SetFocus(target);
     }
@@ -274,24 +295,6 @@ bool DialogKey(const MSG& message, HWND root)
             return true;
     }
     return false;
-}
-
-// The windows Tab visits inside `parent`, in z-order (the tab order):
-// each shown and enabled window with WS_TABSTOP and, inside one with
-// WS_EX_CONTROLPARENT, those it holds. Unlike the dialog manager's walk,
-// a window that holds controls and takes the focus itself is visited too,
-// before what it holds: the page control's tab row, then its page's list.
-void CollectTabStops(HWND parent, std::vector<HWND>& stops)
-{
-    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        const LONG style = GetWindowLongW(child, GWL_STYLE);
-        if (!(style & WS_VISIBLE) || (style & WS_DISABLED))
-            continue;
-        if (style & WS_TABSTOP)
-            stops.push_back(child);
-        if (GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)
-            CollectTabStops(child, stops);
-    }
 }
 
 // Tab and Shift+Tab move the focus round the tab stops; a control that

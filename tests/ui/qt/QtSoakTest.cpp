@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <numeric>
@@ -47,18 +46,6 @@ constexpr long kDefaultRefreshes = 100000;
 constexpr long kResidentBytesPerRefresh = 16;
 constexpr uint32_t kPoolSize = 12;
 constexpr char kFailureMessage[] = "Sorry Your System Do Not Support...";
-
-long RefreshesToRun()
-{
-    // The sanitizer build runs fewer: it makes the window about ten times slower.
-    if (const char* value = std::getenv("VANTREL_SOAK_REFRESHES")) {
-        const long refreshes = std::atol(value);
-        if (refreshes > 0) {
-            return refreshes;
-        }
-    }
-    return kDefaultRefreshes;
-}
 
 long ResidentKilobytes()
 {
@@ -234,7 +221,8 @@ std::string Describe(const WindowText& shown, const WindowText& expected)
 
 TEST(WindowSoak, EveryPageHoldsWhatTheLastGoodReadSaysAndMemoryStaysFlat)
 {
-    const long refreshes = RefreshesToRun();
+    // The sanitizer build runs fewer: it makes the window about ten times slower.
+    const long refreshes = RunLength("VANTREL_SOAK_REFRESHES", 0, kDefaultRefreshes);
     const long warmUp = std::min<long>(refreshes / 10, 5000);
 
     ScriptedSystem system(4242);

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -81,16 +80,6 @@ const Count kCounts[] = {
     {"windows", "", [](const ProcessMeter& m) { return static_cast<long long>(m.windows); },
      &Limits::windows},
 };
-
-long LongRefreshes()
-{
-    if (const char* value = std::getenv("VANTREL_WIN32_SOAK_REFRESHES")) {
-        const long refreshes = std::atol(value);
-        if (refreshes > kShortRefreshes)
-            return refreshes;
-    }
-    return kDefaultLongRefreshes;
-}
 
 // Each bounded count that grew past its limit, as "GDI objects grew by
 // 2000 (from 130 to 2130; at most 16)". Empty when none did.
@@ -294,7 +283,8 @@ protected:
 
 TEST_F(Win32SoakTest, HandlesAndMemoryStayFlatOverALongRun)
 {
-    const long longRefreshes = LongRefreshes();
+    const long longRefreshes =
+        RunLength("VANTREL_WIN32_SOAK_REFRESHES", kShortRefreshes, kDefaultLongRefreshes);
     ModalAnswerer user;
 
     Soak(kWarmUpRefreshes);
