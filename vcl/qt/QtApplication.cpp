@@ -2,10 +2,15 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtGlobal>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -16,6 +21,114 @@
 
 namespace {
 
+// What the libraries write to stderr while the display is being opened is
+// kept back: when the display cannot be opened, Qt and libwayland explain
+// each platform they tried, and the last of them is not the one that tells
+// the user what to do. Shown as it came once the display is open.
+class StartupOutput {
+public:
+    void Hold()
+    {
+        std::fflush(stderr);
+        held_ = std::tmpfile();
+        saved_ = held_ ? dup(STDERR_FILENO) : -1;
+        if (saved_ < 0 || dup2(fileno(held_), STDERR_FILENO) < 0)
+            Forget();
+    }
+
+    // The text held back; stderr is the user's again.
+    QString Release()
+    {
+        if (!held_)
+            return {};
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        QByteArray text;
+        std::rewind(held_);
+        char chunk[4096];
+        for (size_t read; (read = std::fread(chunk, 1, sizeof chunk, held_)) > 0;)
+            text.append(chunk, static_cast<qsizetype>(read));
+        Forget();
+        return QString::fromLocal8Bit(text);
+    }
+
+private:
+    void Forget()
+    {
+        if (saved_ >= 0)
+            close(saved_);
+        if (held_)
+            std::fclose(held_);
+        saved_ = -1;
+        held_ = nullptr;
+    }
+
+    std::FILE* held_ = nullptr;
+    int saved_ = -1;
+};
+
+// Qt's message handler is a plain function, so what it needs lives here.
+StartupOutput& HeldStartupOutput()
+{
+    static StartupOutput output;
+    return output;
+}
+
+// The platform plugins Qt names in `said` with `how`, in the order it tried them.
+QStringList PluginsNamed(const QString& said, const QString& how)
+{
+    QStringList plugins;
+    const QRegularExpression pattern(
+        QStringLiteral("Could not %1 the Qt platform plugin \"([^\"]*)\"").arg(how));
+    for (auto match = pattern.globalMatch(said); match.hasNext();)
+        plugins << match.next().captured(1);
+    return plugins;
+}
+
+QString Quoted(const char* variable)
+{
+    return QStringLiteral("%1=\"%2\"").arg(QLatin1String(variable), qEnvironmentVariable(variable));
+}
+
+// One line on why the display could not be opened and what to do, from what
+// Qt said while trying (`said`) and its last word (`fatal`).
+QString StartupFailure(const QString& said, const QString& fatal)
+{
+    const QStringList failed = PluginsNamed(said, QStringLiteral("load"));
+    const QStringList missing = PluginsNamed(said, QStringLiteral("find"));
+    QString installed = fatal.section(QStringLiteral("Available platform plugins are:"), 1).trimmed();
+    if (installed.endsWith(QLatin1Char('.')))
+        installed.chop(1);
+    const QString displays = Quoted("DISPLAY") + QStringLiteral(", ") + Quoted("WAYLAND_DISPLAY");
+
+    if (failed.contains(QStringLiteral("xcb")) || failed.contains(QStringLiteral("wayland"))) {
+        if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !installed.isEmpty() &&
+            !installed.contains(QStringLiteral("wayland")))
+            return QStringLiteral(
+                       "Cannot open a display (%1): Qt's Wayland platform plugin is not installed "
+                       "(Debian: qt6-wayland) and no X server answers at DISPLAY. Install qt6-wayland, "
+                       "or start Vantrel where an X server runs.")
+                .arg(displays);
+        return QStringLiteral(
+                   "Cannot open a display (%1): no X server or Wayland compositor answers there. "
+                   "Start Vantrel from a graphical session, or set DISPLAY or WAYLAND_DISPLAY to a "
+                   "running one.")
+            .arg(displays);
+    }
+    const QString chosen = QStringLiteral("chosen by QT_QPA_PLATFORM or -platform");
+    if (!missing.isEmpty() && failed.isEmpty())
+        return QStringLiteral(
+                   "Qt has no platform plugin \"%1\" (%2); the installed ones are %3. Choose one of "
+                   "those, or unset QT_QPA_PLATFORM to use the desktop's display.")
+            .arg(missing.join(QStringLiteral("\", \"")), chosen, installed);
+    if (!failed.isEmpty())
+        return QStringLiteral(
+                   "Qt's platform plugin \"%1\" could not be started (%2). Unset QT_QPA_PLATFORM "
+                   "to use the desktop's display.")
+            .arg(failed.join(QStringLiteral("\", \"")), chosen);
+    return QStringLiteral("Qt could not open a display: %1").arg(fatal.section(QLatin1Char('\n'), 0, 0));
+}
+
 // While the display is being opened, Qt reports a display it cannot reach
 // as a fatal message and aborts. Say plainly what happened and exit instead.
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -24,15 +137,9 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
         return;
     }
-    std::fprintf(stderr,
-                 "Cannot open a display (DISPLAY=\"%s\", WAYLAND_DISPLAY=\"%s\"), so no "
-                 "window can be shown.\n",
-                 qgetenv("DISPLAY").constData(), qgetenv("WAYLAND_DISPLAY").constData());
-    // Qt's own message lists the platform plugins it found.
-    const QString found = message.section(QStringLiteral("Available platform plugins are:"), 1);
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !found.isEmpty() &&
-        !found.contains(QStringLiteral("wayland")))
-        std::fprintf(stderr, "Qt's Wayland platform plugin is not installed (Debian: qt6-wayland).\n");
+    const QString said = HeldStartupOutput().Release();
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+                 qPrintable(StartupFailure(said, message)));
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -61,6 +168,7 @@ void PaintWithoutNewThreads()
 
 int& BeforeOpeningDisplay(int& argc)
 {
+    HeldStartupOutput().Hold();
     qInstallMessageHandler(StartupMessageHandler);
     PaintWithoutNewThreads();
     return argc;
@@ -71,6 +179,7 @@ int& BeforeOpeningDisplay(int& argc)
 QtApplication::QtApplication(int& argc, char** argv) : QApplication(BeforeOpeningDisplay(argc), argv)
 {
     qInstallMessageHandler(nullptr);
+    std::fputs(qPrintable(HeldStartupOutput().Release()), stderr);
     // Qt 6.4's painting threads (see PaintWithoutNewThreads).
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
     // Only closing the main form ends Run: a message box or a test's
