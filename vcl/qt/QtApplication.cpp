@@ -90,6 +90,38 @@ QString Quoted(const char* variable)
     return QStringLiteral("%1=\"%2\"").arg(QLatin1String(variable), qEnvironmentVariable(variable));
 }
 
+// What kept one display from opening: unset, or nothing answering there.
+QString DisplayFault(const char* variable, const char* system)
+{
+    if (qEnvironmentVariableIsEmpty(variable))
+        return QStringLiteral("%1 is not set (%2)").arg(QLatin1String(variable), QLatin1String(system));
+    return QStringLiteral("nothing answers at %1 (%2)").arg(Quoted(variable), QLatin1String(system));
+}
+
+// The displays behind the platforms that were found but could not start,
+// in the order they were tried.
+QStringList DisplayFaults(const QStringList& failedPlatforms)
+{
+    QStringList faults;
+    for (const QString& platform : failedPlatforms) {
+        const QString fault = platform == QStringLiteral("xcb") ? DisplayFault("DISPLAY", "X11")
+                              : platform.startsWith(QStringLiteral("wayland"))
+                                  ? DisplayFault("WAYLAND_DISPLAY", "Wayland")
+                                  : QString();
+        if (!fault.isEmpty() && !faults.contains(fault))
+            faults << fault;
+    }
+    return faults;
+}
+
+// What to do when the platform Qt tried is the wrong one.
+QString PlatformAdvice(const QString& otherwise)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return otherwise;
+    return Quoted("QT_QPA_PLATFORM") + QStringLiteral(" chose what to try: unset it to let Qt choose.");
+}
+
 // One line on why the display could not be opened and what to do, from what
 // Qt said while trying (`said`) and its last word (`fatal`).
 QString StartupFailure(const QString& said, const QString& fatal)
@@ -99,34 +131,30 @@ QString StartupFailure(const QString& said, const QString& fatal)
     QString installed = fatal.section(QStringLiteral("Available platform plugins are:"), 1).trimmed();
     if (installed.endsWith(QLatin1Char('.')))
         installed.chop(1);
-    const QString displays = Quoted("DISPLAY") + QStringLiteral(", ") + Quoted("WAYLAND_DISPLAY");
 
-    if (failed.contains(QStringLiteral("xcb")) || failed.contains(QStringLiteral("wayland"))) {
+    if (const QStringList faults = DisplayFaults(failed); !faults.isEmpty()) {
+        QString line = QStringLiteral("Cannot open a display: %1.").arg(faults.join(QStringLiteral("; ")));
         if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !installed.isEmpty() &&
             !installed.contains(QStringLiteral("wayland")))
-            return QStringLiteral(
-                       "Cannot open a display (%1): Qt's Wayland platform plugin is not installed "
-                       "(Debian: qt6-wayland) and no X server answers at DISPLAY. Install qt6-wayland, "
-                       "or start Vantrel where an X server runs.")
-                .arg(displays);
-        return QStringLiteral(
-                   "Cannot open a display (%1): no X server or Wayland compositor answers there. "
-                   "Start Vantrel from a graphical session, or set DISPLAY or WAYLAND_DISPLAY to a "
-                   "running one.")
-            .arg(displays);
+            line += QStringLiteral(
+                " Qt's Wayland platform plugin is not installed (Debian: qt6-wayland): install it to "
+                "use the Wayland display.");
+        return line + QLatin1Char(' ') +
+               PlatformAdvice(QStringLiteral("Start Vantrel from a graphical session, or set DISPLAY or "
+                                             "WAYLAND_DISPLAY to a running one."));
     }
-    const QString chosen = QStringLiteral("chosen by QT_QPA_PLATFORM or -platform");
     if (!missing.isEmpty() && failed.isEmpty())
         return QStringLiteral(
-                   "Qt has no platform plugin \"%1\" (%2); the installed ones are %3. Choose one of "
-                   "those, or unset QT_QPA_PLATFORM to use the desktop's display.")
-            .arg(missing.join(QStringLiteral("\", \"")), chosen, installed);
-    if (!failed.isEmpty())
-        return QStringLiteral(
-                   "Qt's platform plugin \"%1\" could not be started (%2). Unset QT_QPA_PLATFORM "
-                   "to use the desktop's display.")
-            .arg(failed.join(QStringLiteral("\", \"")), chosen);
-    return QStringLiteral("Qt could not open a display: %1").arg(fatal.section(QLatin1Char('\n'), 0, 0));
+                   "Qt has no platform plugin \"%1\" (chosen by QT_QPA_PLATFORM or -platform); the "
+                   "installed ones are %2. Choose one of those, or unset QT_QPA_PLATFORM to let Qt choose.")
+            .arg(missing.join(QStringLiteral("\", \"")), installed);
+    QString why = failed.isEmpty()
+                      ? fatal.section(QLatin1Char('\n'), 0, 0).trimmed()
+                      : QStringLiteral("\"%1\" did not start").arg(failed.join(QStringLiteral("\", \"")));
+    while (why.endsWith(QLatin1Char('.')) || why.endsWith(QLatin1Char('!')))
+        why.chop(1);
+    return QStringLiteral("Qt's platform could not start: %1. ").arg(why) +
+           PlatformAdvice(QStringLiteral("Start Vantrel from a graphical session."));
 }
 
 // While the display is being opened, Qt reports a display it cannot reach
