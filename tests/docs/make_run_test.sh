@@ -29,15 +29,15 @@ echo "$output"
 build=$work/tree/build
 
 [ -x "$build/app/vantrel" ] || fail "make run built no program (exit code $status)"
-grep -qx "vantrel: No display .*" <<<"$output" || fail "the program did not start (exit code $status)"
-# Each line is make run's own, the program's, or make's note of the
-# program's exit code, which without a display is 1.
-unexpected=$(grep -vE '^(make run: |vantrel: |make: \*\*\* \[Makefile:[0-9]+: run\] Error 1$)' <<<"$output")
-[ -z "$unexpected" ] || fail "make run printed more than its own lines: $unexpected"
-
 objects=$(find "$build" -name '*.o' | wc -l)
 built_for_tests=$(find "$build" \( -name '*.o' -o -type f -perm -u+x \) \
     \( -path '*/tests/*' -o -path '*/fuzz/*' -o -path '*/bench/*' -o -path '*/vcl/fake/*' \) | sort)
 [ -z "$built_for_tests" ] || fail "make run built for the tests: $(head -n 5 <<<"$built_for_tests")"
+grep -qx "vantrel: No display .*" <<<"$output" || fail "the program did not start (exit code $status)"
+# Each line is make run's own, the program's, or make's note of the
+# program's exit code, which without a display is 1.
+unexpected=$(grep -vE '^(make run: |vantrel: |make: \*\*\* \[Makefile:[0-9]+: run\] Error 1$)' <<<"$output")
+[ -z "$unexpected" ] || fail "make run printed more than its own lines: $(head -n 5 <<<"$unexpected")"
+
 echo "PASS: make run built the program from $objects objects, none of a test, fuzz target or benchmark"
 rm -rf "$work"
