@@ -30,8 +30,8 @@ build=$work/tree/build
 
 [ -x "$build/app/vantrel" ] || fail "make run built no program (exit code $status)"
 objects=$(find "$build" -name '*.o' | wc -l)
-built_for_tests=$(find "$build" \( -name '*.o' -o -type f -perm -u+x \) \
-    \( -path '*/tests/*' -o -path '*/fuzz/*' -o -path '*/bench/*' -o -path '*/vcl/fake/*' \) | sort)
+built_for_tests=$(cd "$build" && find . \( -name '*.o' -o -type f -perm -u+x \) \
+    \( -path './tests/*' -o -path './fuzz/*' -o -path './bench/*' -o -path './vcl/fake/*' \) | sort)
 [ -z "$built_for_tests" ] || fail "make run built for the tests: $(head -n 5 <<<"$built_for_tests")"
 grep -qx "vantrel: No display .*" <<<"$output" || fail "the program did not start (exit code $status)"
 # Each line is make run's own, the program's, or make's note of the

@@ -37,7 +37,7 @@ public:
     }
 
     // The text held back; stderr is the user's again.
-    QString Release()
+    QByteArray Release()
     {
         if (!held_)
             return {};
@@ -49,7 +49,7 @@ public:
         for (size_t read; (read = std::fread(chunk, 1, sizeof chunk, held_)) > 0;)
             text.append(chunk, static_cast<qsizetype>(read));
         Forget();
-        return QString::fromLocal8Bit(text);
+        return text;
     }
 
 private:
@@ -158,14 +158,15 @@ QString StartupFailure(const QString& said, const QString& fatal)
 }
 
 // While the display is being opened, Qt reports a display it cannot reach
-// as a fatal message and aborts. Say plainly what happened and exit instead.
+// as a fatal message and aborts. Say in one line what is wrong and what to
+// do, and exit instead.
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type != QtFatalMsg) {
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
         return;
     }
-    const QString said = HeldStartupOutput().Release();
+    const QString said = QString::fromLocal8Bit(HeldStartupOutput().Release());
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
                  qPrintable(StartupFailure(said, message)));
     std::fflush(stderr);
@@ -207,7 +208,8 @@ int& BeforeOpeningDisplay(int& argc)
 QtApplication::QtApplication(int& argc, char** argv) : QApplication(BeforeOpeningDisplay(argc), argv)
 {
     qInstallMessageHandler(nullptr);
-    std::fputs(qPrintable(HeldStartupOutput().Release()), stderr);
+    const QByteArray held = HeldStartupOutput().Release();
+    std::fwrite(held.constData(), 1, static_cast<size_t>(held.size()), stderr);
     // Qt 6.4's painting threads (see PaintWithoutNewThreads).
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
     // Only closing the main form ends Run: a message box or a test's
