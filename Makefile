@@ -1,4 +1,5 @@
-# make run   installs what is missing, builds and opens the window
+# make run   installs what is missing, builds the program (not the tests) and
+#            opens the window
 # make test  installs what is missing, builds and runs every test: the suite,
 #            the same suite built with sanitizers, and a bounded fuzz run
 # make bench installs what is missing, builds the benchmarks and runs them and
@@ -50,8 +51,10 @@ DIST_DIR ?= dist
 
 .PHONY: run test build build-san build-windows test-suite test-san test-windows test-package test-debian13 fuzz fuzz-merge bench format windows package deps windows-deps package-deps test-deps clean
 
-run: deps build
-	$(BUILD_DIR)/app/vantrel
+# The program alone, in the build directory the tests use too (scripts/run.sh).
+run:
+	@bash scripts/install-deps.sh build
+	@bash scripts/run.sh $(BUILD_DIR) $(JOBS)
 
 # All five run even when one fails, so one run shows every failure.
 test: test-deps
@@ -116,8 +119,9 @@ fuzz-merge: build-san
 				grep -oE 'INITED cov: [0-9]+ ft: [0-9]+' | sed 's/INITED //')"; \
 	done
 
+# With the tests, which `make run` leaves out of the same directory.
 build:
-	cmake -S . -B $(BUILD_DIR)
+	cmake -S . -B $(BUILD_DIR) -DVANTREL_BUILD_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 build-san:

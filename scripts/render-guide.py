@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """Renders the user's guide (docs/GUIDE.md) for the places that show it.
 
-    render-guide.py roff|text|appstream GUIDE.md   prints the guide as manual
-                                                   page, plain text or AppStream
-                                                   description markup
+    render-guide.py roff|text|appstream GUIDE.md [linux|windows]
+                  prints the guide as manual page, plain text or AppStream
+                  description markup, for one system or for both
     render-guide.py check-readme GUIDE.md README.md
     render-guide.py update-readme GUIDE.md README.md
 
 The guide is written in a small part of Markdown, so that each form can be
 made from it: "## " and "### " headings, paragraphs, "- " lists, tables of
 two columns and `code`. Anything else is refused, naming its line, rather
-than shown wrongly. The README holds the guide as it is, between two marker
+than shown wrongly. A passage that holds for one system only is marked
+{Linux:...} or {Windows:...}: everything between the colon and the closing
+brace, spaces and punctuation too, is the passage. The form for one system
+leaves out the other's passages, and a block or table row left empty goes
+with them. The README holds the guide for both systems, between two marker
 lines; check-readme fails when it differs from the guide.
 """
 import re
@@ -24,6 +28,9 @@ TEXT_WIDTH = 72
 ROFF_WIDTH = 78
 # Markdown that would need rendering this script does not do.
 UNSUPPORTED = re.compile(r"[*_\[\]<>\\]")
+SYSTEMS = ("Linux", "Windows")
+# {System:passage}, the passage neither holding braces nor crossing a block.
+PASSAGE = re.compile(r"\{(" + "|".join(SYSTEMS) + r"):([^{}]*)\}")
 
 
 class GuideError(Exception):
@@ -41,6 +48,9 @@ def check_inline(text, line):
     """Refuses markup the renderers would pass through as it is."""
     if text.count("`") % 2:
         raise GuideError(f"line {line}: a ` without its closing `")
+    if re.search(r"[{}]", PASSAGE.sub(r"\2", text)):
+        raise GuideError(f"line {line}: a brace other than those of a passage "
+                         f"{{{':...} or {'.join(SYSTEMS)}:...}} (not nested)")
     plain = re.sub(r"`[^`]*`", "", text)
     found = UNSUPPORTED.search(plain)
     if found:
@@ -104,6 +114,33 @@ def parse(source):
             text = " ".join(raw.strip() for _, raw in chunk)
             blocks.append(Block("paragraph", first_line, text=check_inline(text, first_line)))
     return blocks
+
+
+def for_system(text, system):
+    """The text with the passages of `system` kept and the other's left out;
+    with no system, every passage is kept."""
+    kept = PASSAGE.sub(lambda m: m.group(2) if system in (None, m.group(1).lower()) else "", text)
+    return re.sub(r" {2,}", " ", kept).strip()
+
+
+def select(blocks, system):
+    """The blocks as `system` reads them, without what is left empty."""
+    selected = []
+    for block in blocks:
+        if block.kind in ("heading", "paragraph"):
+            text = for_system(block.text, system)
+            if text:
+                selected.append(Block(block.kind, block.line, level=getattr(block, "level", None), text=text))
+        elif block.kind == "list":
+            items = [item for item in (for_system(item, system) for item in block.items) if item]
+            if items:
+                selected.append(Block("list", block.line, items=items))
+        else:
+            rows = [[for_system(cell, system) for cell in row] for row in block.rows]
+            rows = [row for row in rows if all(row)]
+            if rows:
+                selected.append(Block("table", block.line, header=block.header, rows=rows))
+    return selected
 
 
 def spans(text):
@@ -239,13 +276,14 @@ def render_appstream(blocks, indent=4):
 # The README
 
 def readme_with_guide(readme, guide):
-    """The README with the guide put between its markers."""
+    """The README with the guide for both systems put between its markers:
+    the Markdown as it is, each passage without its mark."""
     begin = readme.find(README_BEGIN + "\n")
     end = readme.find(README_END)
     if begin < 0 or end < begin:
         raise GuideError(f"the README has no lines '{README_BEGIN}' ... '{README_END}'")
     start = begin + len(README_BEGIN) + 1
-    return readme[:start] + guide + readme[end:]
+    return readme[:start] + PASSAGE.sub(r"\2", guide) + readme[end:]
 
 
 RENDERERS = {"roff": render_roff, "text": render_text, "appstream": render_appstream}
@@ -262,8 +300,11 @@ def main(argv):
         with open(guide_path, encoding="utf-8") as f:
             guide = f.read()
         blocks = parse(guide)
-        if action in RENDERERS and len(argv) == 3:
-            sys.stdout.write(RENDERERS[action](blocks))
+        if action in RENDERERS and len(argv) in (3, 4):
+            system = argv[3] if len(argv) == 4 else None
+            if system not in (None,) + tuple(name.lower() for name in SYSTEMS):
+                raise GuideError(f"no system '{system}' (linux or windows)")
+            sys.stdout.write(RENDERERS[action](select(blocks, system)))
             return 0
         if action in ("check-readme", "update-readme") and len(argv) == 4:
             where = argv[3]

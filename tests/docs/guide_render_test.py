@@ -30,10 +30,11 @@ def words(text):
     return re.findall(r"[A-Za-z0-9]+", text)
 
 
-def source_words(source):
-    """The guide's words as a reader gets them: no table header, no markup."""
+def source_words(source, system=None):
+    """The guide's words as a reader of `system` gets them: no table header,
+    no markup, no passage of the other system."""
     kept = []
-    for block in guide.parse(source):
+    for block in guide.select(guide.parse(source), system):
         if block.kind in ("heading", "paragraph"):
             kept.append(block.text)
         elif block.kind == "list":
@@ -58,19 +59,20 @@ class WholeGuide(unittest.TestCase):
     """Every form holds every word of the guide, in order, once."""
 
     def test_each_form_carries_every_word(self):
-        blocks = guide.parse(SOURCE)
-        expected = source_words(SOURCE)
-        self.assertGreater(len(expected), 300)
-        cases = [
-            ("text", words(guide.render_text(blocks))),
-            ("appstream", appstream_words(guide.render_appstream(blocks))),
-            # The page's section titles are upper case.
-            ("roff", roff_words(guide.render_roff(blocks))),
-        ]
-        for form, got in cases:
-            with self.subTest(form=form):
-                wanted = [w.lower() for w in expected] if form == "roff" else expected
-                self.assertEqual(got, wanted)
+        for system in (None, "linux", "windows"):
+            blocks = guide.select(guide.parse(SOURCE), system)
+            expected = source_words(SOURCE, system)
+            self.assertGreater(len(expected), 300)
+            cases = [
+                ("text", words(guide.render_text(blocks))),
+                ("appstream", appstream_words(guide.render_appstream(blocks))),
+                # The page's section titles are upper case.
+                ("roff", roff_words(guide.render_roff(blocks))),
+            ]
+            for form, got in cases:
+                with self.subTest(form=form, system=system):
+                    wanted = [w.lower() for w in expected] if form == "roff" else expected
+                    self.assertEqual(got, wanted)
 
     def test_appstream_uses_only_what_a_description_allows(self):
         markup = guide.render_appstream(guide.parse(SOURCE))
@@ -96,6 +98,48 @@ class WholeGuide(unittest.TestCase):
         run = subprocess.run(["groff", "-man", "-ww", "-z", "-Tutf8"], input=page, text=True,
                              capture_output=True, env={**os.environ, "LC_ALL": "C.UTF-8"})
         self.assertEqual((run.returncode, run.stderr), (0, ""))
+
+
+class Systems(unittest.TestCase):
+    """Each system's form leaves out the other's passages, and only those."""
+
+    def render(self, source, system):
+        return guide.render_text(guide.select(guide.parse(source), system))
+
+    def test_passages_kept_or_left_out(self):
+        source = "Same{Linux:, Linux only} and{Windows: Windows only}.\n"
+        cases = [
+            (None, "Same, Linux only and Windows only.\n"),
+            ("linux", "Same, Linux only and.\n"),
+            ("windows", "Same and Windows only.\n"),
+        ]
+        for system, wanted in cases:
+            with self.subTest(system=system):
+                self.assertEqual(self.render(source, system), wanted)
+
+    def test_what_is_left_empty_goes(self):
+        source = ("### Head{Linux: on Linux}\n\n{Linux:A paragraph.}\n\nKept.\n\n"
+                  "- {Linux:item}\n- other item\n\n"
+                  "| a | b |\n|---|---|\n| {Linux:Row} | gone |\n| Kept | {Linux:too} all |\n")
+        self.assertEqual(self.render(source, "windows"), "Head\n~~~~\n\nKept.\n\n- other item\n\nKept\n    all\n")
+
+    def test_a_passage_crosses_lines_of_its_block(self):
+        source = "One{Linux: two\nthree} four.\n"
+        self.assertEqual(self.render(source, "windows"), "One four.\n")
+        self.assertEqual(self.render(source, "linux"), "One two three four.\n")
+
+    def test_windows_readme_names_no_linux_detail(self):
+        text = guide.render_text(guide.select(guide.parse(SOURCE), "windows"))
+        self.assertNotIn("Linux", text)
+        self.assertIn("the adapter's description on Windows", text)
+
+    def test_command_line_chooses_the_system(self):
+        run = subprocess.run([sys.executable, RENDERER, "text", GUIDE, "windows"], capture_output=True, text=True)
+        self.assertEqual((run.returncode, run.stderr), (0, ""))
+        self.assertEqual(run.stdout, guide.render_text(guide.select(guide.parse(SOURCE), "windows")))
+        run = subprocess.run([sys.executable, RENDERER, "text", GUIDE, "macos"], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("no system 'macos'", run.stderr)
 
 
 class Escaping(unittest.TestCase):
@@ -154,6 +198,10 @@ class Refused(unittest.TestCase):
             ("A paragraph\n- and a list right under it\n", "line 2"),
             ("- an item\nnot indented\n", "line 2"),
             ("a back\\slash\n", "line 1"),
+            ("Fine.\n\nA {Mac:passage}.\n", "line 3"),
+            ("An {Linux:open passage\n", "line 1"),
+            ("A {Linux:nested {Windows:one}}.\n", "line 1"),
+            ("A stray } here.\n", "line 1"),
         ]
         for source, line in cases:
             with self.subTest(source=source):
@@ -184,6 +232,18 @@ class Readme(unittest.TestCase):
             with open(readme) as f:
                 self.assertEqual(f.read(), before.replace("Old text.", "New text."))
             self.assertEqual(self.run_renderer("check-readme", source, readme).returncode, 0)
+
+    def test_readme_shows_every_passage_without_its_mark(self):
+        with tempfile.TemporaryDirectory() as work:
+            source = os.path.join(work, "GUIDE.md")
+            readme = os.path.join(work, "README.md")
+            with open(source, "w") as f:
+                f.write("Both{Linux:, Linux}{Windows:, Windows}.\n")
+            with open(readme, "w") as f:
+                f.write(f"{guide.README_BEGIN}\n{guide.README_END}\n")
+            self.assertEqual(self.run_renderer("update-readme", source, readme).returncode, 0)
+            with open(readme) as f:
+                self.assertEqual(f.read(), f"{guide.README_BEGIN}\nBoth, Linux, Windows.\n{guide.README_END}\n")
 
     def test_readme_without_markers_is_an_error(self):
         with tempfile.TemporaryDirectory() as work:

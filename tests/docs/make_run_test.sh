@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The README's `make run` on a fresh copy of the tree: it builds the program
+# and none of the tests, fuzz targets or benchmarks, prints only its own
+# lines and the program's, and starts the program (here without a display,
+# so the program's one line says so and it exits).
+#
+#   make_run_test.sh SOURCE_DIR WORK_DIR
+#
+# The copy holds the files git tracks or would track (not build dirs).
+set -uo pipefail
+tree=${1:?usage: make_run_test.sh SOURCE_DIR WORK_DIR}
+work=${2:?usage: make_run_test.sh SOURCE_DIR WORK_DIR}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+command -v git >/dev/null || fail "missing git"
+rm -rf "$work"
+mkdir -p "$work/tree"
+(cd "$tree" && git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+    tar --null -T - -c) | tar -x -C "$work/tree" || fail "cannot copy the tree"
+
+output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM make -C "$work/tree" --no-print-directory run JOBS=2 2>&1)
+status=$?
+echo "$output"
+build=$work/tree/build
+
+[ -x "$build/app/vantrel" ] || fail "make run built no program (exit code $status)"
+objects=$(find "$build" -name '*.o' | wc -l)
+built_for_tests=$(cd "$build" && find . \( -name '*.o' -o -type f -perm -u+x \) \
+    \( -path './tests/*' -o -path './fuzz/*' -o -path './bench/*' -o -path './vcl/fake/*' \) | sort)
+[ -z "$built_for_tests" ] || fail "make run built for the tests: $(head -n 5 <<<"$built_for_tests")"
+grep -qx "vantrel: No display .*" <<<"$output" || fail "the program did not start (exit code $status)"
+# Each line is make run's own, the program's, or make's note of the
+# program's exit code, which without a display is 1.
+unexpected=$(grep -vE '^(make run: |vantrel: |make: \*\*\* \[Makefile:[0-9]+: run\] Error 1$)' <<<"$output")
+[ -z "$unexpected" ] || fail "make run printed more than its own lines: $(head -n 5 <<<"$unexpected")"
+
+echo "PASS: make run built the program from $objects objects, none of a test, fuzz target or benchmark"
+rm -rf "$work"
