@@ -36,6 +36,18 @@ IfTableSnapshot FailedRead()
     return table;
 }
 
+IfTableSnapshot Interfaces(int count)
+{
+    static const char* const names[] = {"eth0", "eth1", "eth2", "eth3", "wlan0", "wlan1", "veth0", "veth1"};
+    if (count < 0 || count > static_cast<int>(kIfTableCapacity))
+        throw std::length_error("a table holds at most 8 rows");
+    IfTableSnapshot table;
+    for (int i = 0; i < count; ++i)
+        table.buffer.table[table.buffer.dwNumEntries++] =
+            Row({static_cast<uint32_t>(i + 2), names[i], 1000u * static_cast<uint32_t>(i + 1), 500});
+    return table;
+}
+
 ScriptedTables::ScriptedTables(std::initializer_list<IfTableSnapshot> tables) : queued_(tables) {}
 
 void ScriptedTables::Queue(const IfTableSnapshot& table)

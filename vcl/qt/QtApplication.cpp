@@ -12,6 +12,7 @@
 
 #include "vcl/Classes.h"
 #include "vcl/qt/QtProgramIcon.h"
+#include "vcl/qt/QtTabRowAccessible.h"
 #include "vcl/qt/QtWidgets.h"
 
 namespace {
@@ -78,6 +79,7 @@ QtApplication::QtApplication(int& argc, char** argv) : QApplication(BeforeOpenin
     setQuitOnLastWindowClosed(false);
     InitProgramIconResource();
     QAccessible::installFactory(FormAccessible);
+    QAccessible::installFactory(QtTabRowAccessible);
 }
 
 bool QtApplication::notify(QObject* receiver, QEvent* event)
