@@ -3,9 +3,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
@@ -130,6 +136,43 @@ bool QtFormWidget::focusNextPrevChild(bool next)
         }
     }
     return false;
+}
+
+void QtFormWidget::showEvent(QShowEvent* event)
+{
+    // Before the window is mapped, so that it opens where it stays.
+    if (!event->spontaneous())
+        KeepInWorkArea();
+    QWidget::showEvent(event);
+}
+
+void QtFormWidget::KeepInWorkArea()
+{
+    // The form's place and size are scaled to the screen's density, and on a
+    // small screen may reach past it. The outer frame is moved into the work
+    // area of its screen, and made smaller only where it still does not fit,
+    // down to the form's minimum.
+    const QRect frame = frameGeometry();
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = this->screen();
+    if (!screen)
+        return;
+    QRect area = screen->availableGeometry();
+    // At a fractional scale the work area's scaled size is rounded, and a
+    // frame that ends at its edge may end a screen pixel past it.
+    const qreal scale = screen->devicePixelRatio();
+    if (scale != std::floor(scale))
+        area.setSize(area.size() - QSize(1, 1));
+    const QSize border = frame.size() - size();
+    const QSize client = size().boundedTo(area.size() - border).expandedTo(minimumSize());
+    const QSize outer = client + border;
+    const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - outer.width()));
+    const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - outer.height()));
+    if (client != size())
+        resize(client);
+    if (QPoint(left, top) != frame.topLeft())
+        move(left, top);
 }
 
 void QtFormWidget::closeEvent(QCloseEvent* event)

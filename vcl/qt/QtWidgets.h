@@ -15,6 +15,7 @@
 class QCloseEvent;
 class QKeyEvent;
 class QResizeEvent;
+class QShowEvent;
 class TButtonControl;
 class TForm;
 class TListBox;
@@ -101,4 +102,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Tab and Shift+Tab go round the same stops, one way and the other.
     bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void KeepInWorkArea();
 };
