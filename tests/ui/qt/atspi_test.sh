@@ -2,8 +2,9 @@
 # The real program read by a screen reader's means: on an X server of its
 # own, with a private D-Bus session and the AT-SPI bus, accessibility
 # switched on as a screen reader switches it on (org.a11y.Status IsEnabled).
-# atspi_probe.py reads the accessible tree and checks it, presses "Update"
-# and then "Close", which must end the program with exit code 0.
+# atspi_probe.py reads the accessible tree and checks it, presses "Update",
+# hears the line with the keyboard focus change, and presses "Close", which
+# must end the program with exit code 0.
 #
 #   atspi_test.sh path/to/vantrel path/to/all_page_lines
 #
@@ -19,7 +20,7 @@ launcher=/usr/libexec/at-spi-bus-launcher
 python=/usr/bin/python3
 probe=$(dirname "$0")/atspi_probe.py
 
-require_tools "test a11y" Xvfb dbus-daemon "$python" "$launcher"
+require_tools "test a11y" Xvfb xdotool dbus-daemon "$python" "$launcher"
 "$python" -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi' 2>/dev/null ||
     { echo "missing the AT-SPI GObject bindings (scripts/install-deps.sh a11y)" >&2; exit 1; }
 
