@@ -10,6 +10,10 @@
         "Update", moves the focus to a line with the keyboard (xdotool) and
         listens for its changes, then presses "Close"; exits non-zero on the
         first failure
+    atspi_probe.py tabs PID TITLE LINK...
+        reads the page tab list, then deletes each veth LINK (taking its peer
+        with it) in turn and reads it again: every child it counts must be
+        there, with a role and a name; then presses "Close"
 """
 import re
 import socket
@@ -287,6 +291,50 @@ def check_focused_line_announced(title, listing):
           f"{len(changed)} other lines changed unannounced")
 
 
+def read_tab_list(tab_list):
+    """The names of the page tabs showing, and what is wrong with the
+    others: a child counted but not there, or without a role or name."""
+    tabs, wrong = [], []
+    for i in range(tab_list.get_child_count()):
+        child = tab_list.get_child_at_index(i)
+        if child is None:
+            wrong.append(f"child {i}: nothing")
+            continue
+        name = child.get_name()
+        if child.get_role() in (Atspi.Role.INVALID, Atspi.Role.UNKNOWN) or not name:
+            wrong.append(f"child {i}: {child.get_role_name()} {name!r}")
+        elif child.get_role() == Atspi.Role.PAGE_TAB and showing(child):
+            tabs.append(name)
+    return tabs, wrong
+
+
+def check_tab_list(pid, title, links):
+    frame = find_frame(pid, title, 20)
+    if frame is None:
+        fail(f"no frame named {title!r} of process {pid} on the accessibility bus")
+    tab_list = one([n for n in walk(frame) if n.get_role() == Atspi.Role.PAGE_TAB_LIST], "page tab list")
+    interfaces = 1 + 2 * len(links)  # the loopback and each veth pair
+    for link in [None] + links:
+        if link:
+            subprocess.run(["ip", "link", "del", link], check=True)
+            interfaces -= 2
+        wanted = [f"Vantrel {n}" for n in range(1, min(8, interfaces) + 1)] + ["All"]
+        deadline = time.monotonic() + 5
+        while (tabs := read_tab_list(tab_list)[0]) != wanted:
+            if time.monotonic() > deadline:
+                fail(f"{interfaces} interfaces: tabs showing {tabs}, expected {wanted}")
+            time.sleep(0.1)
+        tabs, wrong = read_tab_list(tab_list)
+        if wrong:
+            fail(f"{interfaces} interfaces: the page tab list counts {tab_list.get_child_count()} children, "
+                 f"tabs showing {tabs}, and {wrong}")
+        print(f"{interfaces} interfaces: the page tab list holds {tab_list.get_child_count()} children, "
+              f"each there; tabs showing: {', '.join(tabs)}")
+    buttons = {b.get_name(): b for b in walk(frame) if b.get_role() == Atspi.Role.PUSH_BUTTON}
+    press(buttons["Close"])
+    print("Close pressed")
+
+
 def check(pid, title, program):
     frame = find_frame(pid, title, 20)
     if frame is None:
@@ -339,6 +387,8 @@ def main():
         enable()
     elif len(sys.argv) == 5 and sys.argv[1] == "check":
         check(int(sys.argv[2]), sys.argv[3], sys.argv[4])
+    elif len(sys.argv) >= 4 and sys.argv[1] == "tabs":
+        check_tab_list(int(sys.argv[2]), sys.argv[3], sys.argv[4:])
     else:
         fail(__doc__)
 
