@@ -77,8 +77,6 @@ public:
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-    int Index() const { return index_; }
-
 private:
     QPointer<QTabBar> row_;
     int index_;
