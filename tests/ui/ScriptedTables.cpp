@@ -29,22 +29,22 @@ IfTableSnapshot Table(std::initializer_list<RowFields> rows)
     return table;
 }
 
+IfTableSnapshot TableOf(int interfaces)
+{
+    static const char* const names[] = {"lo", "eth0", "eth1", "eth2", "wlan0", "wlan1", "br0", "tun0"};
+    if (interfaces < 0 || interfaces > static_cast<int>(kIfTableCapacity))
+        throw std::length_error("a table holds 0 to 8 rows");
+    IfTableSnapshot table = Table({});
+    for (int i = 0; i < interfaces; ++i)
+        table.buffer.table[i] = Row({static_cast<uint32_t>(i + 1), names[i], 100u * (i + 1), 50u * (i + 1)});
+    table.buffer.dwNumEntries = static_cast<uint32_t>(interfaces);
+    return table;
+}
+
 IfTableSnapshot FailedRead()
 {
     IfTableSnapshot table;
     table.status = 50;  // the platform's "not supported"
-    return table;
-}
-
-IfTableSnapshot Interfaces(int count)
-{
-    static const char* const names[] = {"eth0", "eth1", "eth2", "eth3", "wlan0", "wlan1", "veth0", "veth1"};
-    if (count < 0 || count > static_cast<int>(kIfTableCapacity))
-        throw std::length_error("a table holds at most 8 rows");
-    IfTableSnapshot table;
-    for (int i = 0; i < count; ++i)
-        table.buffer.table[table.buffer.dwNumEntries++] =
-            Row({static_cast<uint32_t>(i + 2), names[i], 1000u * static_cast<uint32_t>(i + 1), 500});
     return table;
 }
 

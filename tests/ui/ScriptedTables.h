@@ -18,9 +18,9 @@ struct RowFields {
 
 MIB_IFROW Row(const RowFields& fields);
 IfTableSnapshot Table(std::initializer_list<RowFields> rows);
+// `interfaces` rows, indexes 1 up, with traffic of their own.
+IfTableSnapshot TableOf(int interfaces);
 IfTableSnapshot FailedRead();
-// `count` interfaces (at most 8), each with counters of its own.
-IfTableSnapshot Interfaces(int count);
 
 // Hands out the queued tables in order, then the last one again; records
 // the sort flag of every read.

@@ -186,7 +186,7 @@ TEST_F(QtLayoutTest, TabAndShiftTabGoRoundTheFormsStopsOnly)
     const TControl* const controls[] = {form->Button1, form->PageControl1, form->Button2, form->CheckBox1,
                                         form->Button3};
     for (int interfaces : {1, 8}) {
-        tables.Queue(Interfaces(interfaces));
+        tables.Queue(TableOf(interfaces));
         form->Button1Click();
         ShowAndSettle(*form);
         Window().activateWindow();

@@ -65,7 +65,7 @@ class QtPageInputTest : public ::testing::Test {
 protected:
     void Open(int interfaces)
     {
-        tables.Queue(Interfaces(interfaces));
+        tables.Queue(TableOf(interfaces));
         form = FormWithoutTimer(tables.Fetcher());
         ShowAndSettle(*form);
         QApplication::setActiveWindow(QtWidgetOf(*form));
@@ -108,7 +108,7 @@ protected:
     // Refreshes the window over a table of `interfaces`.
     void Refresh(int interfaces)
     {
-        tables.Queue(Interfaces(interfaces));
+        tables.Queue(TableOf(interfaces));
         form->Button1Click();
         Settle();
     }
