@@ -17,6 +17,7 @@
 
 #include "vcl/Classes.h"
 #include "vcl/qt/QtProgramIcon.h"
+#include "vcl/qt/QtTabRowAccessible.h"
 #include "vcl/qt/QtWidgets.h"
 
 namespace {
@@ -217,6 +218,7 @@ QtApplication::QtApplication(int& argc, char** argv) : QApplication(BeforeOpenin
     setQuitOnLastWindowClosed(false);
     InitProgramIconResource();
     QAccessible::installFactory(FormAccessible);
+    QAccessible::installFactory(QtTabRowAccessible);
 }
 
 bool QtApplication::notify(QObject* receiver, QEvent* event)

@@ -96,9 +96,27 @@ void QtListBoxView::SetItemHeight(int height)
 
 void QtListBoxView::ShowLines(const std::vector<std::string>& lines, size_t count, const TLineRuns& rewritten)
 {
+    // The row with the focus is what a screen reader reads: its new text is
+    // announced; the other rows are read when asked for.
+    const bool announce = QAccessible::isActive() && hasFocus() && currentIndex().isValid();
+    const int focused = announce ? currentIndex().row() : -1;
+    const QString before = announce ? currentIndex().data().toString() : QString();
     // A list on a page not shown hears of no changed rows: it is painted
     // whole when its page is shown.
     lines_->Show(lines, count, rewritten, isVisibleTo(window()));
+    if (announce)
+        AnnounceFocusedRow(focused, before);
+}
+
+void QtListBoxView::AnnounceFocusedRow(int row, const QString& before)
+{
+    const QModelIndex now = currentIndex();
+    if (now.row() != row || now.data().toString() == before)
+        return;
+    // The list's accessible children are its rows, in order.
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    event.setChild(row);
+    QAccessible::updateAccessibility(&event);
 }
 
 void QtListBoxView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

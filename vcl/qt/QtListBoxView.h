@@ -27,6 +27,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Tells assistive tools that the focused row's text changed, if it did.
+    void AnnounceFocusedRow(int row, const QString& before);
+
     QtListBoxLines* lines_;
     QtListBoxItemDelegate* delegate_;
 };

@@ -183,6 +183,7 @@ void TQtWSPageControl::ShowTab(TQtWSTabSheet& sheet, bool visible)
         // Shown already: it keeps its place and now shows its tab.
         tabless_ = nullptr;
         widget_->setTabVisible(TabOf(sheet), true);
+        widget_->KeepCurrentTabInView();
     } else if (visible) {
         InsertTab(sheet);
     } else {

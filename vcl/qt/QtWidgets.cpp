@@ -1,9 +1,17 @@
 #include "vcl/qt/QtWidgets.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
@@ -16,6 +24,15 @@ void ReportResized(TWinControl* owner)
 {
     if (owner)
         RunHandler([owner] { owner->Resized(); });
+}
+
+// A stop of Tab: a widget that takes the focus by Tab itself. A widget
+// that passes its focus on to another (a list's viewport to the list) is
+// none; the other is a stop in its own place.
+bool IsTabStop(const QWidget& widget, const QWidget& window)
+{
+    return &widget != &window && !widget.focusProxy() && (widget.focusPolicy() & Qt::TabFocus) &&
+           widget.isVisibleTo(&window) && widget.isEnabled();
 }
 
 }  // namespace
@@ -46,9 +63,32 @@ void QtButtonWidget::keyPressEvent(QKeyEvent* event)
 QtPageControlWidget::QtPageControlWidget(TPageControl& owner, QWidget* parent) : QtOwnedWidget(owner, parent)
 {
     // One row of tabs with arrows when they do not fit, as a page control
-    // that is not multi-line shows them.
+    // that is not multi-line shows them. The arrows are no tab stops: the
+    // arrow keys scroll the row.
     setUsesScrollButtons(true);
     setElideMode(Qt::ElideNone);
+    for (QToolButton* arrow : tabBar()->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        arrow->setFocusPolicy(Qt::NoFocus);
+}
+
+void QtPageControlWidget::KeepCurrentTabInView()
+{
+    // Qt scrolls the current tab into view when it lays the row out for a
+    // new size, not when tabs come or go: a layout for the same size does.
+    QResizeEvent sameSize(tabBar()->size(), tabBar()->size());
+    QCoreApplication::sendEvent(tabBar(), &sameSize);
+}
+
+void QtPageControlWidget::tabInserted(int index)
+{
+    QTabWidget::tabInserted(index);
+    KeepCurrentTabInView();
+}
+
+void QtPageControlWidget::tabRemoved(int index)
+{
+    QTabWidget::tabRemoved(index);
+    KeepCurrentTabInView();
 }
 
 void QtPageControlWidget::resizeEvent(QResizeEvent* event)
@@ -78,6 +118,61 @@ void QtFormWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     ReportResized(owner_);
+}
+
+bool QtFormWidget::focusNextPrevChild(bool next)
+{
+    // Qt's own walk back takes a widget that passes its focus on for a stop
+    // where that widget lies apart from the one it passes to in the focus
+    // chain, as a list's viewport may; Shift+Tab would skip stops.
+    QWidget* from = QApplication::focusWidget();
+    if (!from || from->window() != this)
+        from = this;
+    auto step = [next](QWidget* w) { return next ? w->nextInFocusChain() : w->previousInFocusChain(); };
+    for (QWidget* w = step(from); w && w != from; w = step(w)) {
+        if (IsTabStop(*w, *this)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+void QtFormWidget::showEvent(QShowEvent* event)
+{
+    // Before the window is mapped, so that it opens where it stays.
+    if (!event->spontaneous())
+        KeepInWorkArea();
+    QWidget::showEvent(event);
+}
+
+void QtFormWidget::KeepInWorkArea()
+{
+    // The form's place and size are scaled to the screen's density, and on a
+    // small screen may reach past it. The outer frame is moved into the work
+    // area of its screen, and made smaller only where it still does not fit,
+    // down to the form's minimum.
+    const QRect frame = frameGeometry();
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = this->screen();
+    if (!screen)
+        return;
+    QRect area = screen->availableGeometry();
+    // At a fractional scale the work area's scaled size is rounded, and a
+    // frame that ends at its edge may end a screen pixel past it.
+    const qreal scale = screen->devicePixelRatio();
+    if (scale != std::floor(scale))
+        area.setSize(area.size() - QSize(1, 1));
+    const QSize border = frame.size() - size();
+    const QSize client = size().boundedTo(area.size() - border).expandedTo(minimumSize());
+    const QSize outer = client + border;
+    const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - outer.width()));
+    const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - outer.height()));
+    if (client != size())
+        resize(client);
+    if (QPoint(left, top) != frame.topLeft())
+        move(left, top);
 }
 
 void QtFormWidget::closeEvent(QCloseEvent* event)

@@ -15,6 +15,7 @@
 class QCloseEvent;
 class QKeyEvent;
 class QResizeEvent;
+class QShowEvent;
 class TButtonControl;
 class TForm;
 class TListBox;
@@ -63,9 +64,13 @@ public:
     QtPageControlWidget(TPageControl& owner, QWidget* parent);
 
     QTabBar* TabRow() const { return tabBar(); }
+    // The tab of the page shown stays in view as tabs come and go.
+    void KeepCurrentTabInView();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void tabInserted(int index) override;
+    void tabRemoved(int index) override;
 };
 
 // A page. Hidden pages get their size and resize events only when they are
@@ -95,4 +100,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Tab and Shift+Tab go round the same stops, one way and the other.
+    bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void KeepInWorkArea();
 };

@@ -13,7 +13,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,47 +178,70 @@ TEST_F(QtLayoutTest, ListRowsAreThirteenPixelsHigh)
 }
 
 // The page control takes the focus on its tab row and then on the list of
-// the page shown, whichever page that is.
-TEST_F(QtLayoutTest, TabMovesThroughTheControlsInTheFormsOrder)
+// the page shown, whichever page that is. Shift+Tab goes the other way. The
+// tab row's scroll arrows, shown when the tabs do not fit, are no stops:
+// the arrow keys scroll the tab row.
+TEST_F(QtLayoutTest, TabAndShiftTabGoRoundTheFormsStopsOnly)
 {
-    ShowAndSettle(*form);
-    Window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
-    QWidget* tabRow = QtWidgetAs<QTabWidget>(*form->PageControl1)->findChild<QTabBar*>();
-    ASSERT_NE(tabRow, nullptr);
-
     const TControl* const controls[] = {form->Button1, form->PageControl1, form->Button2, form->CheckBox1,
                                         form->Button3};
-    auto controlWithFocus = [&]() -> std::string {
-        QWidget* focus = QApplication::focusWidget();
-        if (focus && focus == tabRow)
-            return "PageControl1's tabs";
-        for (int page = 1; page <= 9; ++page) {
-            if (focus == &ViewOf(PageList(*form, page)))
-                return PageList(*form, page).Name;
-        }
-        for (QWidget* w = focus; w; w = w->parentWidget()) {
-            for (const TControl* control : controls) {
-                if (w == QtWidgetOf(*control))
-                    return control->Name;
+    for (int interfaces : {1, 8}) {
+        tables.Queue(TableOf(interfaces));
+        form->Button1Click();
+        ShowAndSettle(*form);
+        Window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+        QWidget* tabRow = QtWidgetAs<QTabWidget>(*form->PageControl1)->findChild<QTabBar*>();
+        ASSERT_NE(tabRow, nullptr);
+        const auto arrows = tabRow->findChildren<QToolButton*>();
+        const bool arrowsShown = std::any_of(arrows.begin(), arrows.end(),
+                                             [](const QWidget* arrow) { return arrow->isVisible(); });
+        ASSERT_EQ(arrowsShown, interfaces == 8);
+
+        auto controlWithFocus = [&]() -> std::string {
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && focus == tabRow)
+                return "PageControl1's tabs";
+            if (focus && focus->parentWidget() == tabRow)
+                return "a scroll arrow";
+            for (int page = 1; page <= 9; ++page) {
+                if (focus == &ViewOf(PageList(*form, page)))
+                    return PageList(*form, page).Name;
+            }
+            for (QWidget* w = focus; w; w = w->parentWidget()) {
+                for (const TControl* control : controls) {
+                    if (w == QtWidgetOf(*control))
+                        return control->Name;
+                }
+            }
+            return "(none)";
+        };
+        for (int page : {9, 1}) {
+            for (const bool backwards : {false, true}) {
+                SCOPED_TRACE(std::to_string(interfaces) + " interfaces, page " + std::to_string(page) +
+                             " shown, " + (backwards ? "Shift+Tab" : "Tab"));
+                form->PageControl1->ActivePage = &Sheet(*form, page);
+                Settle();
+                QtWidgetOf(*form->Button1)->setFocus();
+                std::vector<std::string> visited{controlWithFocus()};
+                for (int press = 0; press < 8; ++press) {
+                    // What X11 delivers for Shift+Tab.
+                    if (backwards)
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+                    else
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    visited.push_back(controlWithFocus());
+                }
+                std::vector<std::string> round{"Button1", "PageControl1's tabs", PageList(*form, page).Name,
+                                               "Button2", "CheckBox1",           "Button3"};
+                if (backwards)
+                    std::reverse(round.begin() + 1, round.end());
+                std::vector<std::string> expected;
+                for (size_t stop = 0; stop < visited.size(); ++stop)
+                    expected.push_back(round[stop % round.size()]);
+                EXPECT_EQ(visited, expected);
             }
         }
-        return "(none)";
-    };
-    for (int page : {9, 1}) {
-        SCOPED_TRACE("page " + std::to_string(page) + " shown");
-        form->PageControl1->ActivePage = &Sheet(*form, page);
-        Settle();
-        QtWidgetOf(*form->Button1)->setFocus();
-        std::vector<std::string> visited{controlWithFocus()};
-        for (int press = 0; press < 8 && visited.size() < 7; ++press) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            if (controlWithFocus() != visited.back())
-                visited.push_back(controlWithFocus());
-        }
-        EXPECT_EQ(visited,
-                  (std::vector<std::string>{"Button1", "PageControl1's tabs", PageList(*form, page).Name,
-                                            "Button2", "CheckBox1", "Button3", "Button1"}));
     }
 }
 

@@ -2,6 +2,7 @@
 // Ctrl+Tab and Ctrl+Shift+Tab in a page, the wheel over the tab row, and a
 // screen reader reading the tab row. Only pages with a tab can be reached
 // or are announced; the input is sent to the real widgets as Qt delivers it.
+// The tab of the page shown stays in view as tabs come and go.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -9,8 +10,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,16 +26,6 @@
 namespace {
 
 using Captions = std::vector<std::string>;
-
-IfTableSnapshot Interfaces(int count)
-{
-    static const char* const names[] = {"eth0", "eth1", "eth2", "eth3", "wlan0", "wlan1", "veth0", "veth1"};
-    IfTableSnapshot table;
-    for (int i = 0; i < count; ++i)
-        table.buffer.table[table.buffer.dwNumEntries++] =
-            Row({static_cast<uint32_t>(i + 2), names[i], 1000u * static_cast<uint32_t>(i + 1), 500});
-    return table;
-}
 
 // The captions of the pages with a tab: one per interface, then "All".
 Captions TabbedPages(int interfaces)
@@ -72,7 +65,7 @@ class QtPageInputTest : public ::testing::Test {
 protected:
     void Open(int interfaces)
     {
-        tables.Queue(Interfaces(interfaces));
+        tables.Queue(TableOf(interfaces));
         form = FormWithoutTimer(tables.Fetcher());
         ShowAndSettle(*form);
         QApplication::setActiveWindow(QtWidgetOf(*form));
@@ -110,6 +103,14 @@ protected:
         }
         // Keys and the wheel switch pages at once; what they post follows.
         QCoreApplication::processEvents();
+    }
+
+    // Refreshes the window over a table of `interfaces`.
+    void Refresh(int interfaces)
+    {
+        tables.Queue(TableOf(interfaces));
+        form->Button1Click();
+        Settle();
     }
 
     std::string ActiveCaption() const
@@ -183,6 +184,99 @@ TEST_F(QtPageInputTest, AScreenReaderIsToldOfTheTabsOfThePagesWithATabOnly)
                 announced.push_back(tab->text(QAccessible::Name).toStdString());
         }
         EXPECT_EQ(announced, TabbedPages(interfaces));
+    }
+}
+
+// The part of the tab row that shows tabs: left of the scroll arrows, or
+// right of them where the style puts them on the left.
+QRect TabsInView(const QTabBar& row)
+{
+    QRect view = row.rect();
+    for (const QToolButton* arrow : row.findChildren<QToolButton*>()) {
+        if (!arrow->isVisible())
+            continue;
+        if (arrow->geometry().center().x() > view.center().x())
+            view.setRight(std::min(view.right(), arrow->geometry().left() - 1));
+        else
+            view.setLeft(std::max(view.left(), arrow->geometry().right() + 1));
+    }
+    return view;
+}
+
+bool ScrollArrowsShown(const QTabBar& row)
+{
+    const auto arrows = row.findChildren<QToolButton*>();
+    return std::any_of(arrows.begin(), arrows.end(),
+                       [](const QToolButton* arrow) { return arrow->isVisible(); });
+}
+
+// Tabs come before and after the tab of the page shown, and go again; the
+// window keeps its default size, where eight tabs need the scroll arrows.
+TEST_F(QtPageInputTest, TheTabOfThePageShownStaysInViewAsTabsComeAndGo)
+{
+    const struct {
+        int page;  // shown
+        std::vector<int> counts;
+    } cases[] = {
+        {9, {3, 8}}, {1, {3, 8}}, {9, {1, 8}}, {1, {1, 8}}, {9, {8, 6, 8, 3}}, {1, {8, 6, 8}}, {6, {8, 6, 8}},
+    };
+    for (const auto& c : cases) {
+        std::string path = std::to_string(c.counts.front());
+        Open(c.counts.front());
+        form->PageControl1->ActivePage = &Sheet(*form, c.page);
+        Settle();
+        for (size_t step = 1; step < c.counts.size(); ++step) {
+            path += " -> " + std::to_string(c.counts[step]);
+            SCOPED_TRACE("page " + std::to_string(c.page) + " shown, interfaces " + path);
+            Refresh(c.counts[step]);
+            if (c.counts[step] == 8) {
+                ASSERT_TRUE(ScrollArrowsShown(*tabRow)) << "eight tabs fit without the arrows";
+            }
+            ASSERT_EQ(ActiveCaption(), std::string(Sheet(*form, c.page).Caption));
+            const QRect tab = tabRow->tabRect(tabRow->currentIndex());
+            const QRect view = TabsInView(*tabRow);
+            EXPECT_TRUE(view.contains(tab)) << "tab " << tab.left() << ".." << tab.right() << ", in view "
+                                            << view.left() << ".." << view.right();
+        }
+    }
+}
+
+// What a screen reader asks of the tab row after tabs went: every child it
+// counts is a real object with a role and a name. The tree is read before
+// as well, as a screen reader keeps reading it.
+TEST_F(QtPageInputTest, EveryChildOfTheTabRowAScreenReaderCountsIsThere)
+{
+    const struct {
+        int from, to;
+    } cases[] = {{4, 3}, {8, 5}, {8, 1}, {6, 5}, {2, 1}, {3, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to) + " interfaces");
+        Open(c.from);
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(tabRow);
+        ASSERT_NE(row, nullptr);
+        // The page tabs' names; any child that is not there, or has no role
+        // or name, as "(child i: ...)".
+        auto readChildren = [&] {
+            Captions tabs;
+            for (int i = 0; i < row->childCount(); ++i) {
+                const std::string which = "(child " + std::to_string(i) + ": ";
+                QAccessibleInterface* child = row->child(i);
+                if (!child || !child->isValid()) {
+                    tabs.push_back(which + "nothing)");
+                    continue;
+                }
+                const std::string name = child->text(QAccessible::Name).toStdString();
+                if (child->role() == QAccessible::NoRole || name.empty())
+                    tabs.push_back(which + "no role or name)");
+                else if (child->role() == QAccessible::PageTab)
+                    tabs.push_back(name);
+                EXPECT_EQ(row->indexOfChild(child), i) << name;
+            }
+            return tabs;
+        };
+        EXPECT_EQ(readChildren(), TabbedPages(c.from));
+        Refresh(c.to);
+        EXPECT_EQ(readChildren(), TabbedPages(c.to));
     }
 }
 

@@ -7,7 +7,13 @@
     atspi_probe.py check PID TITLE ALL_PAGE_LINES_PROGRAM
         finds the program's frame, prints its accessible tree (trimmed),
         checks names, roles, actions and the items of the shown list, presses
-        "Update" and then "Close"; exits non-zero on the first failure
+        "Update", moves the focus to a line with the keyboard (xdotool) and
+        listens for its changes, then presses "Close"; exits non-zero on the
+        first failure
+    atspi_probe.py tabs PID TITLE LINK...
+        reads the page tab list, then deletes each veth LINK (taking its peer
+        with it) in turn and reads it again: every child it counts must be
+        there, with a role and a name; then presses "Close"
 """
 import re
 import socket
@@ -197,6 +203,138 @@ def check_update_refreshes(listing, update):
     fail("after Update the list changed only as late as the timer's tick, three times")
 
 
+def focused(node):
+    return node.get_state_set().contains(Atspi.StateType.FOCUSED)
+
+
+def keys(*names):
+    subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
+
+
+def focus_line(title, listing, index):
+    """With the keyboard, as a person: Tab to the list, Home, then Down to
+    the line."""
+    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
+                            capture_output=True, text=True, check=True).stdout.split()[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    for _ in range(8):
+        if focused(listing) or any(focused(item) for item in children(listing)):
+            break
+        keys("Tab")
+        time.sleep(0.1)
+    else:
+        fail("Tab never reached the All list")
+    keys("Home", *["Down"] * index)
+    item = listing.get_child_at_index(index)
+    deadline = time.monotonic() + 3
+    while not focused(item):
+        if time.monotonic() > deadline:
+            fail(f"the line {item.get_name()!r} did not take the focus")
+        time.sleep(0.05)
+    return item
+
+
+def check_focused_line_announced(title, listing):
+    """Traffic changes the focused line at the next refresh: a screen reader
+    hears its new name within one refresh. The other lines that change with
+    it are not announced."""
+    index = lo_figure(listing)
+    item = focus_line(title, listing, index)
+    others = {i: listing.get_child_at_index(i).get_name() for i in range(listing.get_child_count()) if i != index}
+    heard = []
+
+    def on_name_changed(event):
+        source = event.source
+        try:
+            where = (source.get_parent().get_name(), source.get_index_in_parent(), source.get_name())
+        except GLib.Error:
+            where = (None, None, None)
+        heard.append((time.monotonic(), where))
+
+    listener = Atspi.EventListener.new(on_name_changed)
+    listener.register("object:property-change:accessible-name")
+    context = GLib.MainContext.default()
+    size = 3000
+    latencies = []
+    try:
+        for _ in range(3):
+            old = item.get_name()
+            send_to_loopback(size)
+            size += 700
+            sent = time.monotonic()
+            count = len(heard)
+            while time.monotonic() - sent < 1.3:
+                context.iteration(False)
+                if any(where == ("All", index, item.get_name()) for _, where in heard[count:]):
+                    break
+                time.sleep(0.01)
+            announced = [at for at, where in heard[count:] if where[:2] == ("All", index)]
+            if not announced:
+                fail(f"the focused line went from {old!r} to {item.get_name()!r}, "
+                     "and no name change was heard within a refresh")
+            latencies.append(1000 * (announced[0] - sent))
+        # Events still on their way.
+        settle = time.monotonic()
+        while time.monotonic() - settle < 0.3:
+            context.iteration(False)
+            time.sleep(0.01)
+    finally:
+        listener.deregister("object:property-change:accessible-name")
+    changed = [i for i, name in others.items() if listing.get_child_at_index(i).get_name() != name]
+    if not changed:
+        fail("no other line changed: the check that they are not announced proves nothing")
+    stray = sorted({where for _, where in heard if where[:2] != ("All", index)})
+    if stray:
+        fail(f"name changes heard for lines without the focus: {stray}")
+    print(f"focused line {item.get_name()!r}: its change heard "
+          f"{', '.join(f'{ms:.0f}' for ms in latencies)} ms after the traffic; "
+          f"{len(changed)} other lines changed unannounced")
+
+
+def read_tab_list(tab_list):
+    """The names of the page tabs showing, and what is wrong with the
+    others: a child counted but not there, or without a role or name."""
+    tabs, wrong = [], []
+    for i in range(tab_list.get_child_count()):
+        child = tab_list.get_child_at_index(i)
+        if child is None:
+            wrong.append(f"child {i}: nothing")
+            continue
+        name = child.get_name()
+        if child.get_role() in (Atspi.Role.INVALID, Atspi.Role.UNKNOWN) or not name:
+            wrong.append(f"child {i}: {child.get_role_name()} {name!r}")
+        elif child.get_role() == Atspi.Role.PAGE_TAB and showing(child):
+            tabs.append(name)
+    return tabs, wrong
+
+
+def check_tab_list(pid, title, links):
+    frame = find_frame(pid, title, 20)
+    if frame is None:
+        fail(f"no frame named {title!r} of process {pid} on the accessibility bus")
+    tab_list = one([n for n in walk(frame) if n.get_role() == Atspi.Role.PAGE_TAB_LIST], "page tab list")
+    interfaces = 1 + 2 * len(links)  # the loopback and each veth pair
+    for link in [None] + links:
+        if link:
+            subprocess.run(["ip", "link", "del", link], check=True)
+            interfaces -= 2
+        wanted = [f"Vantrel {n}" for n in range(1, min(8, interfaces) + 1)] + ["All"]
+        deadline = time.monotonic() + 5
+        while (tabs := read_tab_list(tab_list)[0]) != wanted:
+            if time.monotonic() > deadline:
+                fail(f"{interfaces} interfaces: tabs showing {tabs}, expected {wanted}")
+            time.sleep(0.1)
+        tabs, wrong = read_tab_list(tab_list)
+        if wrong:
+            fail(f"{interfaces} interfaces: the page tab list counts {tab_list.get_child_count()} children, "
+                 f"tabs showing {tabs}, and {wrong}")
+        print(f"{interfaces} interfaces: the page tab list holds {tab_list.get_child_count()} children, "
+              f"each there; tabs showing: {', '.join(tabs)}")
+    buttons = {b.get_name(): b for b in walk(frame) if b.get_role() == Atspi.Role.PUSH_BUTTON}
+    press(buttons["Close"])
+    print("Close pressed")
+
+
 def check(pid, title, program):
     frame = find_frame(pid, title, 20)
     if frame is None:
@@ -239,6 +377,7 @@ def check(pid, title, program):
     print(f"All: {len(items)} items, the All page's lines of the table read now")
 
     check_update_refreshes(listing, buttons["Update"])
+    check_focused_line_announced(title, listing)
     press(buttons["Close"])
     print("Close pressed")
 
@@ -248,6 +387,8 @@ def main():
         enable()
     elif len(sys.argv) == 5 and sys.argv[1] == "check":
         check(int(sys.argv[2]), sys.argv[3], sys.argv[4])
+    elif len(sys.argv) >= 4 and sys.argv[1] == "tabs":
+        check_tab_list(int(sys.argv[2]), sys.argv[3], sys.argv[4:])
     else:
         fail(__doc__)
 

@@ -2,24 +2,35 @@
 # The real program read by a screen reader's means: on an X server of its
 # own, with a private D-Bus session and the AT-SPI bus, accessibility
 # switched on as a screen reader switches it on (org.a11y.Status IsEnabled).
-# atspi_probe.py reads the accessible tree and checks it, presses "Update"
-# and then "Close", which must end the program with exit code 0.
+# atspi_probe.py reads the accessible tree and checks it, presses "Update",
+# hears the line with the keyboard focus change, and presses "Close", which
+# must end the program with exit code 0.
 #
-#   atspi_test.sh path/to/vantrel path/to/all_page_lines
+#   atspi_test.sh path/to/vantrel path/to/all_page_lines [tabs]
+#
+# With "tabs", in a network namespace of its own with the loopback and three
+# veth pairs, the probe reads the page tab list as pairs are deleted one by
+# one (root only; skipped with 77 otherwise).
 #
 # VANTREL_ATSPI_TREE=file keeps the tree the probe read.
 set -euo pipefail
 . "$(dirname "$0")/../../support/xvfb.sh"
 
-program=${1:?usage: atspi_test.sh path/to/vantrel path/to/all_page_lines}
-lines_program=${2:?usage: atspi_test.sh path/to/vantrel path/to/all_page_lines}
+usage="usage: atspi_test.sh path/to/vantrel path/to/all_page_lines [tabs]"
+program=${1:?$usage}
+lines_program=${2:?$usage}
+mode=${3:-check}
+if [ "$mode" = tabs ] && [ -z "${VANTREL_PRIVATE_NETNS:-}" ]; then
+    [ "$(id -u)" -eq 0 ] || { echo "SKIP: a network namespace of its own needs root"; exit 77; }
+    VANTREL_PRIVATE_NETNS=1 exec unshare -n "$0" "$@"
+fi
 title=$vantrel_title
 launcher=/usr/libexec/at-spi-bus-launcher
 # The system's Python, which Debian's GObject bindings are for.
 python=/usr/bin/python3
 probe=$(dirname "$0")/atspi_probe.py
 
-require_tools "test a11y" Xvfb dbus-daemon "$python" "$launcher"
+require_tools "test a11y" Xvfb xdotool dbus-daemon "$python" "$launcher"
 "$python" -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi' 2>/dev/null ||
     { echo "missing the AT-SPI GObject bindings (scripts/install-deps.sh a11y)" >&2; exit 1; }
 
@@ -50,16 +61,34 @@ for _ in $(seq 100); do
 done
 "$python" "$probe" enable || fail "could not switch accessibility on"
 
+links=()
+if [ "$mode" = tabs ]; then
+    ip link set lo up
+    for pair in 1 2 3; do
+        ip link add "vt${pair}a" type veth peer name "vt${pair}b"
+        links+=("vt${pair}a")
+    done
+fi
+
 "$program" >"$work/vantrel.log" 2>&1 &
 app_pid=$!
 
-"$python" "$probe" check "$app_pid" "$title" "$lines_program" | tee "$work/tree" ||
-    fail "the accessible tree is not what a screen reader should get"
-[ -n "${VANTREL_ATSPI_TREE:-}" ] && cp "$work/tree" "$VANTREL_ATSPI_TREE"
+if [ "$mode" = tabs ]; then
+    "$python" "$probe" tabs "$app_pid" "$title" "${links[@]}" ||
+        fail "the page tab list is not what a screen reader should get"
+else
+    "$python" "$probe" check "$app_pid" "$title" "$lines_program" | tee "$work/tree" ||
+        fail "the accessible tree is not what a screen reader should get"
+    [ -n "${VANTREL_ATSPI_TREE:-}" ] && cp "$work/tree" "$VANTREL_ATSPI_TREE"
+fi
 
 status=0
 timeout 10 tail --pid="$app_pid" -f /dev/null || fail "vantrel did not end after Close was pressed"
 wait "$app_pid" || status=$?
 app_pid=
 [ "$status" -eq 0 ] || fail "vantrel ended with exit code $status"
-echo "PASS: a screen reader reads the frame, tabs, buttons and the All list; Update refreshed, Close ended it with exit code 0"
+if [ "$mode" = tabs ]; then
+    echo "PASS: as interfaces went, every child of the page tab list was there; Close ended it with exit code 0"
+else
+    echo "PASS: a screen reader reads the frame, tabs, buttons and the All list; Update refreshed, Close ended it with exit code 0"
+fi
