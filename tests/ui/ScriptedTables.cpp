@@ -29,6 +29,18 @@ IfTableSnapshot Table(std::initializer_list<RowFields> rows)
     return table;
 }
 
+IfTableSnapshot TableOf(int interfaces)
+{
+    static const char* const names[] = {"lo", "eth0", "eth1", "eth2", "wlan0", "wlan1", "br0", "tun0"};
+    if (interfaces < 0 || interfaces > static_cast<int>(kIfTableCapacity))
+        throw std::length_error("a table holds 0 to 8 rows");
+    IfTableSnapshot table = Table({});
+    for (int i = 0; i < interfaces; ++i)
+        table.buffer.table[i] = Row({static_cast<uint32_t>(i + 1), names[i], 100u * (i + 1), 50u * (i + 1)});
+    table.buffer.dwNumEntries = static_cast<uint32_t>(interfaces);
+    return table;
+}
+
 IfTableSnapshot FailedRead()
 {
     IfTableSnapshot table;

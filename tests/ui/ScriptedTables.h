@@ -18,6 +18,8 @@ struct RowFields {
 
 MIB_IFROW Row(const RowFields& fields);
 IfTableSnapshot Table(std::initializer_list<RowFields> rows);
+// `interfaces` rows, indexes 1 up, with traffic of their own.
+IfTableSnapshot TableOf(int interfaces);
 IfTableSnapshot FailedRead();
 
 // Hands out the queued tables in order, then the last one again; records
