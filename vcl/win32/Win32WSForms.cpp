@@ -169,8 +169,8 @@ protected:
             result = 0;
             return true;
         case WM_SETFOCUS:
-            // Given to the form itself (Wine does so on a restore): on to
-            // the control inside, as a dialog does.
+            // The form itself given the focus (the system gives it on a
+            // restore): on to the active control, as a dialog does.
             FocusActiveControl();
             result = 0;
             return true;

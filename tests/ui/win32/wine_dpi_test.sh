@@ -24,7 +24,9 @@ require_tools "windows" Xvfb "$WINE" "$WINESERVER"
 work=$(mktemp -d)
 xvfb_pid=
 cleanup() {
+    # Gone before the next test of this prefix starts one again.
     WINEPREFIX=$prefix "$WINESERVER" -k 2>/dev/null || true
+    WINEPREFIX=$prefix "$WINESERVER" -w 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
