@@ -46,3 +46,9 @@ void ClearNameAnnotation(HWND window)
     services->ClearHwndProps(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &name, 1);
     services->Release();
 }
+
+void TellItemRenamed(HWND window, int row)
+{
+    // Items are the client object's children, counted from 1.
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window, OBJID_CLIENT, row + 1);
+}

@@ -14,3 +14,6 @@ bool AnnotateName(HWND window, const std::string& name);
 // Drops the annotation before the window goes, so that a window made later
 // with the same handle does not inherit it.
 void ClearNameAnnotation(HWND window);
+// Tells assistive tools that the name (the text) of item `row` of the
+// list `window` changed; they read it again if they are on it.
+void TellItemRenamed(HWND window, int row);

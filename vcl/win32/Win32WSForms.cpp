@@ -117,6 +117,8 @@ public:
 
     void Show() override
     {
+        if (!(GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE))
+            KeepInWorkArea();
         ShowWindow(hwnd_, SW_SHOW);
         UpdateWindow(hwnd_);
     }
@@ -124,6 +126,14 @@ public:
     void Close() override { SendMessageW(hwnd_, WM_CLOSE, 0, 0); }
 
     bool Showing() const override { return IsWindowVisible(hwnd_) != FALSE; }
+
+    // The form's active control: the last one inside that had the focus.
+    // Only the focused push button is framed as the one Enter presses.
+    void ControlFocused(HWND control) noexcept override
+    {
+        activeControl_ = control;
+        FrameDefaultButton(control);
+    }
 
 protected:
     bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
@@ -137,11 +147,10 @@ protected:
         case WM_GETMINMAXINFO: {
             if (minClient_.Width <= 0 && minClient_.Height <= 0)
                 return false;
-            const UINT dpi = WindowDpi(hwnd_);
-            const SIZE frame = Frame(dpi);
+            const SIZE least = MinimumFrame();
             auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-            info->ptMinTrackSize.x = Scale(minClient_.Width, dpi) + frame.cx;
-            info->ptMinTrackSize.y = Scale(minClient_.Height, dpi) + frame.cy;
+            info->ptMinTrackSize.x = least.cx;
+            info->ptMinTrackSize.y = least.cy;
             result = 0;
             return true;
         }
@@ -154,7 +163,15 @@ protected:
             result = 0;
             return true;
         case WM_ACTIVATE:
-            Activated(LOWORD(wParam) != WA_INACTIVE);
+            // A minimised window has no focus to give.
+            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam))
+                FocusActiveControl();
+            result = 0;
+            return true;
+        case WM_SETFOCUS:
+            // The form itself given the focus (the system gives it on a
+            // restore): on to the active control, as a dialog does.
+            FocusActiveControl();
             result = 0;
             return true;
         case WM_DPICHANGED:
@@ -230,24 +247,69 @@ private:
             reinterpret_cast<LPARAM>(&action));
     }
 
-    // Where the keyboard was goes back there when the form is active again;
-    // the first time, to the first control in the tab order.
-    void Activated(bool active)
+    // The keyboard goes back to the active control whenever the form is
+    // active again (restored, or switched back to); the first time, and
+    // when that control is gone or out of reach, to the first control in
+    // the tab order.
+    void FocusActiveControl()
     {
-        if (!active) {
-            HWND focus = GetFocus();
-            lastFocus_ = (focus && IsChild(hwnd_, focus)) ? focus : nullptr;
-            return;
-        }
-        HWND target = lastFocus_;
+        HWND target = activeControl_;
         if (!target || !IsWindow(target) || !IsChild(hwnd_, target) || !IsWindowVisible(target) ||
             !IsWindowEnabled(target)) {
             std::vector<HWND> stops;
             CollectTabStops(hwnd_, stops);
             target = stops.empty() ? nullptr : stops.front();
         }
-        if (target)
+        if (target && GetFocus() != target)
             SetFocus(target);
+    }
+
+    void FrameDefaultButton(HWND focused)
+    {
+        EnumChildWindows(
+            hwnd_,
+            [](HWND child, LPARAM data) -> BOOL {
+                const LRESULT code = SendMessageW(child, WM_GETDLGCODE, 0, 0);
+                if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+                    return TRUE;
+                const bool framed = (code & DLGC_DEFPUSHBUTTON) != 0;
+                const bool wanted = child == reinterpret_cast<HWND>(data);
+                if (framed != wanted)
+                    SendMessageW(child, BM_SETSTYLE, wanted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(focused));
+    }
+
+    // The smallest outer size the user may give the form.
+    SIZE MinimumFrame() const
+    {
+        const UINT dpi = WindowDpi(hwnd_);
+        const SIZE frame = Frame(dpi);
+        return {Scale(minClient_.Width, dpi) + frame.cx, Scale(minClient_.Height, dpi) + frame.cy};
+    }
+
+    // The whole frame, with its caption's buttons, where the user can reach
+    // it: inside the work area of its monitor, moved there and, only when it
+    // is larger, made smaller but not below the form's minimum.
+    void KeepInWorkArea()
+    {
+        RECT outer{};
+        GetWindowRect(hwnd_, &outer);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (!GetMonitorInfoW(MonitorFromRect(&outer, MONITOR_DEFAULTTONEAREST), &monitor))
+            return;
+        const RECT& work = monitor.rcWork;
+        const SIZE least = MinimumFrame();
+        const LONG width = std::max(std::min(outer.right - outer.left, work.right - work.left), least.cx);
+        const LONG height = std::max(std::min(outer.bottom - outer.top, work.bottom - work.top), least.cy);
+        const LONG left = std::max(work.left, std::min(outer.left, work.right - width));
+        const LONG top = std::max(work.top, std::min(outer.top, work.bottom - height));
+        if (left == outer.left && top == outer.top && width == outer.right - outer.left &&
+            height == outer.bottom - outer.top)
+            return;
+        SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     void DpiChanged(const RECT& suggested)
@@ -273,7 +335,7 @@ private:
     TClientSize clientLogical_{};
     SIZE clientPhysical_{};
     bool clientSet_ = false;
-    HWND lastFocus_ = nullptr;
+    HWND activeControl_ = nullptr;
 };
 
 bool IsOurForm(HWND window)

@@ -133,6 +133,12 @@ private:
     bool annotated_ = false;
 };
 
+bool InRuns(const TLineRuns& runs, size_t row)
+{
+    return std::any_of(runs.begin(), runs.end(),
+                       [row](const auto& run) { return row >= run.first && row < run.second; });
+}
+
 bool SameRect(const RECT& a, const RECT& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -148,6 +154,10 @@ void TWin32WSListBox::ShowLines(const std::vector<std::string>& lines, size_t co
     const LRESULT held = SendMessageW(hwnd_, LB_GETCOUNT, 0, 0);
     const size_t before = held == LB_ERR ? 0 : static_cast<size_t>(held);
     const int topBefore = static_cast<int>(SendMessageW(hwnd_, LB_GETTOPINDEX, 0, 0));
+    // The line a screen reader is on: the caret's, while the list has the
+    // keyboard's focus.
+    const int focusedRow =
+        GetFocus() == hwnd_ ? static_cast<int>(SendMessageW(hwnd_, LB_GETCARETINDEX, 0, 0)) : LB_ERR;
     RECT clientBefore{};
     GetClientRect(hwnd_, &clientBefore);
     // What was waiting to be painted already, kept through the change.
@@ -192,6 +202,8 @@ void TWin32WSListBox::ShowLines(const std::vector<std::string>& lines, size_t co
         DeleteObject(pending);
     if (outOfRoom)
         throw std::runtime_error("the list box cannot hold " + std::to_string(count) + " lines");
+    if (focusedRow >= 0 && InRuns(changedRuns, static_cast<size_t>(focusedRow)))
+        TellItemRenamed(hwnd_, focusedRow);
 }
 
 void TWin32WSListBox::Repaint(const TLineRuns& changedRuns, size_t tailFrom, bool tailChanged, int topBefore,

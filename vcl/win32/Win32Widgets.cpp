@@ -24,6 +24,23 @@ using AdjustForDpiFunction = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
 
 std::exception_ptr pendingError;
 
+const UINT_PTR kFocusWatch = 1;
+
+// Sits before the procedure of every child window and tells its top-level
+// window where the keyboard focus went, whoever moved it: a key, a click,
+// the program, the system.
+LRESULT CALLBACK WatchFocus(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(window, WatchFocus, kFocusWatch);
+    const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+    if (message == WM_SETFOCUS) {
+        if (auto* root = dynamic_cast<Win32Container*>(Win32Window::FromHandle(GetAncestor(window, GA_ROOT))))
+            root->ControlFocused(window);
+    }
+    return result;
+}
+
 }  // namespace
 
 void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, bool withIcon)
@@ -123,8 +140,10 @@ void Win32Window::Attach(HWND window, const char* what)
     hwnd_ = window;
     SetPropW(hwnd_, kObjectProperty, this);
     static int nextId = 1000;
-    if (GetWindowLongW(hwnd_, GWL_STYLE) & WS_CHILD)
+    if (GetWindowLongW(hwnd_, GWL_STYLE) & WS_CHILD) {
         SetWindowLongPtrW(hwnd_, GWLP_ID, nextId++);
+        SetWindowSubclass(hwnd_, WatchFocus, kFocusWatch, 0);
+    }
 }
 
 void Win32Window::Destroy()

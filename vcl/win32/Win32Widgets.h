@@ -104,6 +104,9 @@ public:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // The form's font, which the controls inside use too.
     virtual HFONT Font() const { return nullptr; }
+    // The keyboard focus went to `control`, a window inside this top-level
+    // one.
+    virtual void ControlFocused(HWND /*control*/) noexcept {}
 
 protected:
     // Handles `message`; false lets the system do its default.

@@ -5,6 +5,10 @@
 //                                once the window is there and filled
 //   window_probe button CAPTION TEXT
 //                                the screen point in the middle of a button
+//   window_probe focus CAPTION   the control with the keyboard focus and the
+//                                push buttons: class, text and style each
+//   window_probe frame CAPTION   the window's outer frame and the work area
+//                                of its monitor, "left top right bottom"
 //
 // Lines are read with the wide LB_GETTEXT and printed as UTF-8. Exit code
 // 0 on success, 1 when the window or control is not found in time, 2 on
@@ -144,6 +148,61 @@ int Button(const std::wstring& caption, const std::wstring& text)
     return 0;
 }
 
+// A window as "class \"text\" style", or "none".
+std::string Described(HWND window)
+{
+    if (!window)
+        return "none";
+    char style[16];
+    std::snprintf(style, sizeof style, "%08lX",
+                  static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)));
+    return Utf8(ClassOf(window)) + " \"" + Utf8(TextOf(window)) + "\" " + style;
+}
+
+int Focus(const std::wstring& caption)
+{
+    HWND form = Form(caption);
+    if (!form) {
+        std::fprintf(stderr, "no window '%s'\n", Utf8(caption).c_str());
+        return 1;
+    }
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &info)) {
+        std::fprintf(stderr, "no thread information for the window\n");
+        return 1;
+    }
+    std::printf("focus: %s\n", Described(info.hwndFocus).c_str());
+    EnumChildWindows(
+        form,
+        [](HWND child, LPARAM) -> BOOL {
+            const LONG type = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
+            if (ClassOf(child) == L"Button" && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON))
+                std::printf("button: %s\n", Described(child).c_str());
+            return TRUE;
+        },
+        0);
+    return 0;
+}
+
+int Frame(const std::wstring& caption)
+{
+    HWND form = Form(caption);
+    if (!form) {
+        std::fprintf(stderr, "no window '%s'\n", Utf8(caption).c_str());
+        return 1;
+    }
+    RECT outer{};
+    GetWindowRect(form, &outer);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(form, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    std::printf("frame: %ld %ld %ld %ld\nwork: %ld %ld %ld %ld\n", outer.left, outer.top, outer.right,
+                outer.bottom, work.left, work.top, work.right, work.bottom);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -152,6 +211,11 @@ int main(int argc, char** argv)
         return Lines(Wide(argv[2]));
     if (argc == 4 && std::strcmp(argv[1], "button") == 0)
         return Button(Wide(argv[2]), Wide(argv[3]));
-    std::fprintf(stderr, "usage: window_probe lines CAPTION | button CAPTION TEXT\n");
+    if (argc == 3 && std::strcmp(argv[1], "focus") == 0)
+        return Focus(Wide(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "frame") == 0)
+        return Frame(Wide(argv[2]));
+    std::fprintf(stderr,
+                 "usage: window_probe lines CAPTION | button CAPTION TEXT | focus CAPTION | frame CAPTION\n");
     return 2;
 }

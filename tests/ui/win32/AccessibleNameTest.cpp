@@ -4,12 +4,14 @@
 // would find no name for a list without a label before it; the name comes
 // from dynamic annotation. Where the system keeps no annotations (Wine's
 // oleacc), its proxy reads the window text instead, and the test says so.
+// And what a screen reader hears when a refresh changes the line it reads.
 #include <gtest/gtest.h>
 
 #include <oleacc.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "NativeTestSupport.h"
 #include "ScriptedTables.h"
@@ -100,6 +102,105 @@ TEST(AccessibleNameTest, EachListIsNamedAfterItsPageThroughTheAccessibilityCall)
     if (!refused.empty())
         GTEST_SKIP() << "this system keeps no annotated names (" << refused
                      << "); the names above come from the lists' window texts";
+}
+
+// What a WinEvent hook hears of names changing. The hook calls back
+// without a context of ours, so the events go to this one list.
+struct NameChange {
+    HWND window;
+    LONG object;
+    LONG child;
+    bool operator==(const NameChange& other) const
+    {
+        return window == other.window && object == other.object && child == other.child;
+    }
+};
+
+std::vector<NameChange>& HeardNameChanges()
+{
+    static std::vector<NameChange> heard;
+    return heard;
+}
+
+void CALLBACK HearNameChange(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD)
+{
+    if (event == EVENT_OBJECT_NAMECHANGE)
+        HeardNameChanges().push_back({window, object, child});
+}
+
+void PrintTo(const NameChange& change, std::ostream* out)
+{
+    *out << "window " << change.window << " object " << change.object << " child " << change.child;
+}
+
+// The row of the first line of `list` that starts with `prefix`.
+int RowOf(const TListBox& list, const std::string& prefix)
+{
+    const Lines lines = LinesOf(list);
+    for (size_t row = 0; row < lines.size(); ++row) {
+        if (lines[row].rfind(prefix, 0) == 0)
+            return static_cast<int>(row);
+    }
+    return -1;
+}
+
+// A refresh that changes the text of the focused line of a list tells
+// assistive tools that this line's name changed: one event, for the list's
+// client object and the line's child id (its row + 1). Lines without the
+// keyboard's focus change silently.
+TEST(AccessibleNameTest, ARefreshThatChangesTheFocusedLineSaysItsNameChanged)
+{
+    // Each read brings new octet counts: the figures change every time.
+    ScriptedTables tables;
+    for (uint32_t read = 1; read <= 8; ++read)
+        tables.Queue(Table({{2, "eth0", 1000 * read * read, 700 * read * read}}));
+    const auto form = FormWithoutTimer(tables.Fetcher());
+    ShowAndSettle(*form);
+    form->PageControl1->ActivePage = form->TabSheet1;
+    TListBox& list = PageList(*form, 1);
+    HWND native = Native(list);
+
+    struct Case {
+        const char* name;
+        bool listFocused;
+        const char* caretLine;  // where the list's caret stands
+        bool changes;           // whether the refresh changes that line
+    };
+    const std::vector<Case> cases{
+        {"a figure, focused", true, "InOctetsPerSec = ", true},
+        {"a field that stays, focused", true, "Index = ", false},
+        {"a figure, the focus on Update", false, "InOctetsPerSec = ", true},
+        {"another figure, focused", true, "OutOctetsPerSec = ", true},
+    };
+    const HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, HearNameChange,
+                        GetCurrentProcessId(), GetCurrentThreadId(), WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr) << "no WinEvent hook: error " << GetLastError();
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const int row = RowOf(list, each.caretLine);
+        ASSERT_GE(row, 0);
+        SetForegroundWindow(Native(*form));
+        SetFocus(each.listFocused ? native : Native(*form->Button1));
+        SendMessageW(native, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        Settle();
+        ASSERT_EQ(SendMessageW(native, LB_GETCARETINDEX, 0, 0), row);
+        HeardNameChanges().clear();
+
+        const std::string before = LinesOf(list)[static_cast<size_t>(row)];
+        form->Button1->Click();
+        const std::string after = LinesOf(list)[static_cast<size_t>(row)];
+        ASSERT_EQ(before != after, each.changes) << before << " became " << after;
+        // Delivered as messages to this thread; a refresh's time at most.
+        WaitUntil([] { return !HeardNameChanges().empty(); }, 1000);
+        Settle();
+        const bool told = each.listFocused && each.changes;
+        const std::vector<NameChange> expected =
+            told ? std::vector<NameChange>{{native, OBJID_CLIENT, row + 1}} : std::vector<NameChange>{};
+        EXPECT_EQ(HeardNameChanges(), expected);
+        EXPECT_EQ(SendMessageW(native, LB_GETCARETINDEX, 0, 0), row) << "the caret moved";
+    }
+    UnhookWinEvent(hook);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -214,6 +215,109 @@ TEST_F(NativeStateTest, AClickedTabShowsItsPageAndLosingItsTabShowsTheNext)
     Settle();
     EXPECT_EQ(ActivePage(*form), form->TabSheet1);
     EXPECT_EQ(ShownPages(*form), std::vector<TTabSheet*>{form->TabSheet1});
+}
+
+// Where the selected tab lies in the tab row: "in view", or how it lies
+// outside the part the row shows (the arrows, when shown, cover the rest).
+std::string SelectedTabView(HWND tabs)
+{
+    const LRESULT selected = SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
+    RECT tab{};
+    if (selected < 0 || !SendMessageW(tabs, TCM_GETITEMRECT, selected, reinterpret_cast<LPARAM>(&tab)))
+        return "no tab selected";
+    RECT row{};
+    GetClientRect(tabs, &row);
+    HWND arrows = FindWindowExW(tabs, nullptr, UPDOWN_CLASSW, nullptr);
+    if (arrows && IsWindowVisible(arrows)) {
+        RECT covered{};
+        GetWindowRect(arrows, &covered);
+        MapWindowPoints(HWND_DESKTOP, tabs, reinterpret_cast<POINT*>(&covered), 2);
+        row.right = covered.left;
+    }
+    if (tab.left >= row.left && tab.right <= row.right)
+        return "in view";
+    return "\"" + SelectedTab(tabs) + "\" at " + std::to_string(tab.left) + ".." + std::to_string(tab.right) +
+           ", the row shows " + std::to_string(row.left) + ".." + std::to_string(row.right);
+}
+
+// Tabs come and go while a page is shown: the selected tab stays in view,
+// also when the row no longer holds every tab and shows arrows, and when
+// the shown page loses its tab and another is selected.
+TEST_F(NativeStateTest, TheSelectedTabStaysInViewWhenTabsComeAndGo)
+{
+    struct Case {
+        int shown;  // 1 to 9
+        std::vector<int> interfaces;
+    };
+    const std::vector<Case> cases{
+        {9, {3, 8}}, {9, {1, 8}}, {9, {3, 5, 6, 7, 8}}, {9, {8, 3, 8}}, {9, {0, 8, 2, 8}},
+        {1, {3, 8}}, {3, {3, 8}}, {3, {8, 3, 8}},       {7, {7, 8}},    {8, {8, 3, 8}},
+    };
+    for (const Case& each : cases) {
+        ScriptedTables script;
+        for (int interfaces : each.interfaces)
+            script.Queue(TableOf(interfaces));
+        const auto form = FormWithoutTimer(script.Fetcher());
+        ShowAndSettle(*form);
+        form->PageControl1->ActivePage = &Sheet(*form, each.shown);
+        HWND tabs = Native(*form->PageControl1);
+        std::string counts = std::to_string(each.interfaces.front());
+        for (size_t step = 1; step < each.interfaces.size(); ++step) {
+            counts += " to " + std::to_string(each.interfaces[step]);
+            form->Button1->Click();
+            Settle();
+            SCOPED_TRACE("page " + std::to_string(each.shown) + ", interfaces " + counts);
+            EXPECT_EQ(SelectedTabView(tabs), "in view");
+            if (each.interfaces[step] == 8) {
+                HWND arrows = FindWindowExW(tabs, nullptr, UPDOWN_CLASSW, nullptr);
+                EXPECT_TRUE(arrows && IsWindowVisible(arrows))
+                    << "the row holds all 9 tabs: the case shows nothing";
+            }
+        }
+    }
+}
+
+// The window opens inside the work area of its monitor, moved there and,
+// only when it is larger, made smaller but not below its minimum size. On
+// a screen that holds it where the form puts it, nothing changes; the small
+// screens of wine_dpi_test.sh need the move and the shrink.
+TEST_F(NativeStateTest, TheWindowOpensInsideTheWorkAreaOfItsMonitor)
+{
+    tables.Queue(Table({{2, "eth0", 1, 1}}));
+    const auto form = MakeShownForm();
+    HWND window = Native(*form);
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT& work = monitor.rcWork;
+    const auto text = [](const RECT& rect) {
+        return std::to_string(rect.left) + "," + std::to_string(rect.top) + " to " +
+               std::to_string(rect.right) + "," + std::to_string(rect.bottom);
+    };
+    std::printf("at %u dpi the window is %s in the work area %s\n", WindowDpi(window), text(outer).c_str(),
+                text(work).c_str());
+    EXPECT_TRUE(outer.left >= work.left && outer.top >= work.top && outer.right <= work.right &&
+                outer.bottom <= work.bottom)
+        << "the window " << text(outer) << " is not inside the work area " << text(work);
+
+    MINMAXINFO limits{};
+    SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_GE(outer.right - outer.left, limits.ptMinTrackSize.x);
+    EXPECT_GE(outer.bottom - outer.top, limits.ptMinTrackSize.y);
+    // Shrunk only where the designed size does not fit.
+    const UINT dpi = WindowDpi(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    const int frameWidth = (outer.right - outer.left) - client.right;
+    const int frameHeight = (outer.bottom - outer.top) - client.bottom;
+    if (MulDiv(572, static_cast<int>(dpi), 96) + frameWidth <= work.right - work.left) {
+        EXPECT_EQ(static_cast<int>(form->ClientWidth), 572);
+    }
+    if (MulDiv(354, static_cast<int>(dpi), 96) + frameHeight <= work.bottom - work.top) {
+        EXPECT_EQ(static_cast<int>(form->ClientHeight), 354);
+    }
 }
 
 TEST_F(NativeStateTest, NativeClicksRunTheHandlers)

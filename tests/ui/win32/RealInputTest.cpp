@@ -141,7 +141,30 @@ std::string NameOf(HWND window, const TForm1& form)
     return window ? "another window" : "nothing";
 }
 
-TEST_F(RealInputTest, TabAndShiftTabGoRoundInTheFormsOrder)
+// The push buttons drawn with the default button's frame, the one Enter
+// presses.
+std::vector<std::string> FramedButtons(const TForm1& form)
+{
+    std::vector<std::string> framed;
+    for (const TControl* button : {form.Button1, form.Button2, form.Button3}) {
+        if ((GetWindowLongW(Native(*button), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            framed.push_back(NameOf(Native(*button), form));
+    }
+    return framed;
+}
+
+// Only a focused push button has the frame: Enter presses nothing else.
+std::vector<std::string> FrameWanted(const TForm1& form)
+{
+    HWND focus = GetFocus();
+    for (const TControl* button : {form.Button1, form.Button2, form.Button3}) {
+        if (Native(*button) == focus)
+            return {NameOf(focus, form)};
+    }
+    return {};
+}
+
+TEST_F(RealInputTest, TabAndShiftTabGoRoundInTheFormsOrderAndTheFrameGoesAlong)
 {
     tables.Queue(Table({{2, "eth0", 1, 1}, {3, "eth1", 1, 1}}));
     const auto form = MakeShownForm();
@@ -152,6 +175,7 @@ TEST_F(RealInputTest, TabAndShiftTabGoRoundInTheFormsOrder)
     for (size_t i = 0; i < order.size(); ++i) {
         Press({VK_TAB, {}});
         forward.push_back(NameOf(GetFocus(), *form));
+        EXPECT_EQ(FramedButtons(*form), FrameWanted(*form)) << "on " << forward.back();
     }
     std::vector<std::string> expected = order;
     expected.push_back(order.front());
@@ -161,9 +185,76 @@ TEST_F(RealInputTest, TabAndShiftTabGoRoundInTheFormsOrder)
     for (size_t i = 0; i < order.size(); ++i) {
         Press({VK_TAB, {VK_SHIFT}});
         backward.push_back(NameOf(GetFocus(), *form));
+        EXPECT_EQ(FramedButtons(*form), FrameWanted(*form)) << "on " << backward.back();
     }
     std::reverse(expected.begin(), expected.end());
     EXPECT_EQ(backward, expected);
+}
+
+// Waits until `window` is the foreground window and active.
+bool Activated(HWND window)
+{
+    return WaitUntil([window] { return GetForegroundWindow() == window && GetActiveWindow() == window; },
+                     3000);
+}
+
+// What takes the form out of use for a while and gives it back, as a
+// person does it: the window menu's Minimize and Restore, and another
+// program's window in front and then the form again.
+struct Interruption {
+    const char* name;
+    void (*apply)(HWND form);
+};
+
+void MinimiseAndRestore(HWND form)
+{
+    // What the window menu (Alt+Space N, Alt+Space R) sends.
+    SendMessageW(form, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Settle();
+    EXPECT_TRUE(IsIconic(form));
+    SendMessageW(form, WM_SYSCOMMAND, SC_RESTORE, 0);
+    Settle();
+    EXPECT_FALSE(IsIconic(form));
+}
+
+void AnotherWindowAndBack(HWND form)
+{
+    HWND other = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    SetForegroundWindow(other);
+    EXPECT_TRUE(Activated(other)) << "the other window never came in front";
+    Settle();
+    SetForegroundWindow(form);
+    EXPECT_TRUE(Activated(form)) << "the form never came in front again";
+    Settle();
+    DestroyWindow(other);
+    Settle();
+}
+
+const Interruption kInterruptions[] = {
+    {"minimised and restored", MinimiseAndRestore},
+    {"behind another window and in front again", AnotherWindowAndBack},
+};
+
+TEST_F(RealInputTest, TheFocusComesBackWhereItWasWhenTheWindowIsActiveAgain)
+{
+    tables.Queue(Table({{2, "eth0", 1, 1}, {3, "eth1", 1, 1}}));
+    const auto form = MakeShownForm();
+    HWND window = Native(*form);
+    const std::vector<HWND> targets{Native(*form->Button2), Native(*form->ListBox), Native(*form->CheckBox1),
+                                    Native(*form->Button3)};
+    for (HWND target : targets) {
+        for (const Interruption& interruption : kInterruptions) {
+            const std::string name = NameOf(target, *form);
+            SCOPED_TRACE(name + ", " + interruption.name);
+            FocusOn(*form, target);
+            EXPECT_EQ(FramedButtons(*form), FrameWanted(*form)) << "before";
+            interruption.apply(window);
+            EXPECT_EQ(NameOf(GetFocus(), *form), name);
+            EXPECT_EQ(FramedButtons(*form), FrameWanted(*form)) << "after";
+        }
+    }
 }
 
 // The peak on page 1 after the next refresh: 4000 while the peak of the
@@ -240,16 +331,6 @@ const PageInputCase kPageInputs[] = {
     {PageInput::CtrlTab, "Ctrl+Tab"}, {PageInput::CtrlShiftTab, "Ctrl+Shift+Tab"},
     {PageInput::WheelUp, "wheel up"}, {PageInput::WheelDown, "wheel down"},
 };
-
-IfTableSnapshot TableOf(int interfaces)
-{
-    static const char* const names[] = {"lo", "eth0", "eth1", "eth2", "wlan0", "wlan1", "br0", "tun0"};
-    IfTableSnapshot table = Table({});
-    for (int i = 0; i < interfaces; ++i)
-        table.buffer.table[i] = Row({static_cast<uint32_t>(i + 1), names[i], 100u * (i + 1), 50u * (i + 1)});
-    table.buffer.dwNumEntries = static_cast<uint32_t>(interfaces);
-    return table;
-}
 
 // The page after `input` from `page`, among the pages with a tab.
 int PageAfter(PageInput input, int page, const std::vector<int>& tabs)
