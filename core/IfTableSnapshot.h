@@ -69,7 +69,7 @@ static_assert(sizeof(MIB_IFTABLE) == 6884, "the snapshot buffer is 4 + 8 x 860 b
 using GetIfTableFn = std::function<uint32_t(MIB_IFTABLE* table, uint32_t* size, bool order)>;
 
 // This system's table source (the kernel's interface table on Linux).
-uint32_t GetIfTable(MIB_IFTABLE* table, uint32_t* size, bool order);
+[[nodiscard]] uint32_t GetIfTable(MIB_IFTABLE* table, uint32_t* size, bool order);
 
 struct IfTableSnapshot {
     uint32_t status = kNoError;  // system error code of the read; 0 is success
@@ -86,8 +86,8 @@ struct IfTableSnapshot {
 };
 
 // One read of the table, in the system's order or by ascending index.
-IfTableSnapshot FetchIfTable(bool sortByIndex);
-IfTableSnapshot FetchIfTable(bool sortByIndex, const GetIfTableFn& getIfTable);
+[[nodiscard]] IfTableSnapshot FetchIfTable(bool sortByIndex);
+[[nodiscard]] IfTableSnapshot FetchIfTable(bool sortByIndex, const GetIfTableFn& getIfTable);
 
 // What the window reads its tables through; tests hand it scripted tables.
 using IfTableFetcher = std::function<IfTableSnapshot(bool sortByIndex)>;

@@ -22,7 +22,7 @@ FileIdentity CurrentNetns()
     return {st.st_dev, st.st_ino};
 }
 
-int DumpLinksAndQdiscs(RouteSocket& route, LinkDump& links, QdiscDump& qdiscs)
+[[nodiscard]] int DumpLinksAndQdiscs(RouteSocket& route, LinkDump& links, QdiscDump& qdiscs)
 {
     if (const int error = route.DumpLinks(links))
         return error;

@@ -28,7 +28,7 @@ public:
     static KernelTableSource& OfThisProcess();
 
     // Reads the table into `links`, its rows complete. 0 or errno.
-    int Read(LinkDump& links);
+    [[nodiscard]] int Read(LinkDump& links);
 
     // What the source keeps, as tests see it.
     struct Kept {
@@ -43,12 +43,12 @@ private:
 
     // Closes what this process or namespace must not use and opens the
     // rtnetlink socket if it is not. 0 or errno.
-    int PrepareRouteSocket(bool& socketJustOpened);
+    [[nodiscard]] int PrepareRouteSocket(bool& socketJustOpened);
     // Reads into links and qdiscs, once more on a new socket when a kept one
     // failed. 0 or errno.
-    int DumpKernelTable(LinkDump& links, QdiscDump& qdiscs);
+    [[nodiscard]] int DumpKernelTable(LinkDump& links, QdiscDump& qdiscs);
     // The ioctl socket, opened when a row needs asking; -1 when none can be had.
-    int IoctlSocket();
+    [[nodiscard]] int IoctlSocket();
     // Fills what the link dump does not carry into the kept rows.
     void CompleteRows(LinkDump& links, const QdiscDump& qdiscs);
 
