@@ -2,8 +2,9 @@
 
 #include <utility>
 
-ModalAnswerer::ModalAnswerer(std::function<void()> whileOpen) : watch_(WatchModalBoxes(std::move(whileOpen)))
+ModalAnswerer::ModalAnswerer(std::function<void()> whileOpen) : watch_(WatchModalBoxes())
 {
+    watch_->whileOpen = std::move(whileOpen);
 }
 
 ModalAnswerer::~ModalAnswerer() = default;

@@ -50,7 +50,7 @@ void Settle();
 // ---- supplied by each backend ----
 
 // Starts the watch over modal message boxes; it ends when destroyed.
-std::unique_ptr<ModalAnswerer::Watch> WatchModalBoxes(std::function<void()> whileOpen);
+std::unique_ptr<ModalAnswerer::Watch> WatchModalBoxes();
 
 // One round of delivering what is pending; Settle runs two.
 void DeliverPending();

@@ -55,11 +55,9 @@ struct QtModalWatch : QObject, ModalAnswerer::Watch {
 
 }  // namespace
 
-std::unique_ptr<ModalAnswerer::Watch> WatchModalBoxes(std::function<void()> whileOpen)
+std::unique_ptr<ModalAnswerer::Watch> WatchModalBoxes()
 {
-    auto watch = std::make_unique<QtModalWatch>();
-    watch->whileOpen = std::move(whileOpen);
-    return watch;
+    return std::make_unique<QtModalWatch>();
 }
 
 void DeliverPending()

@@ -157,11 +157,9 @@ bool PaintPending(HWND window)
 
 }  // namespace
 
-std::unique_ptr<ModalAnswerer::Watch> WatchModalBoxes(std::function<void()> whileOpen)
+std::unique_ptr<ModalAnswerer::Watch> WatchModalBoxes()
 {
-    auto watch = std::make_unique<Win32ModalWatch>();
-    watch->whileOpen = std::move(whileOpen);
-    return watch;
+    return std::make_unique<Win32ModalWatch>();
 }
 
 void DeliverPending()
