@@ -1,7 +1,8 @@
 # make run   installs what is missing, builds the program (not the tests) and
 #            opens the window
 # make test  installs what is missing, builds and runs every test: the suite,
-#            the same suite built with sanitizers, and a bounded fuzz run
+#            the same suite built with sanitizers, a bounded fuzz run, the
+#            Windows suite under Wine and the tests of the release artifacts
 # make bench installs what is missing, builds the benchmarks and runs them and
 #            the side-by-side measurement (BENCH_SECONDS=10 for a quick look)
 # make windows installs what is missing and cross-builds the Windows programs

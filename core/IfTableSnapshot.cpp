@@ -12,7 +12,7 @@ constexpr uint32_t kUnfilled = 0xFFFFFFFFu;
 
 // A call that reports success yet left the count as it was given wrote no
 // table, so it did not succeed.
-uint32_t Checked(uint32_t result, const MIB_IFTABLE& table)
+[[nodiscard]] uint32_t Checked(uint32_t result, const MIB_IFTABLE& table)
 {
     return result == kNoError && table.dwNumEntries == kUnfilled ? kErrorInvalidData : result;
 }
@@ -21,8 +21,8 @@ uint32_t Checked(uint32_t result, const MIB_IFTABLE& table)
 // again with a heap buffer of the size it wrote back and keep the first
 // eight rows. The table can grow between calls, so this repeats, but only up
 // to kMaxIfTableCalls calls in all.
-uint32_t ReadWithRoomForAll(bool sortByIndex, const GetIfTableFn& getIfTable, uint32_t size,
-                            MIB_IFTABLE& into)
+[[nodiscard]] uint32_t ReadWithRoomForAll(bool sortByIndex, const GetIfTableFn& getIfTable, uint32_t size,
+                                          MIB_IFTABLE& into)
 {
     uint32_t offered = sizeof(MIB_IFTABLE);
     for (int call = 2; call <= kMaxIfTableCalls; ++call) {

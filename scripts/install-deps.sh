@@ -34,9 +34,9 @@ declare -A PACKAGES=(
     # the mingw-w64 cross compiler (posix threads), GoogleTest's sources to
     # build it for Windows, Wine to run the Windows tests with an X server
     # for their windows and xdotool to click in them, rsvg-convert and icotool
-    # to make the icon from the SVG, iproute2 and jq for the table test in a
-    # network namespace
-    [windows]="cmake make g++-mingw-w64-x86-64-posix wine64 googletest librsvg2-bin icoutils xvfb xdotool iproute2 jq"
+    # to make the icon from the SVG, iproute2, jq and python3 for the table
+    # test in a network namespace
+    [windows]="cmake make g++-mingw-w64-x86-64-posix wine64 googletest librsvg2-bin icoutils xvfb xdotool iproute2 jq python3"
     # the Debian package (debhelper, with the build group as its build
     # dependencies), the Windows installer (wixl; msiinfo to look into it)
     # and the zip; the tests of them: lintian, the desktop entry's and

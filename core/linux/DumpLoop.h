@@ -24,7 +24,8 @@ constexpr size_t kReceiveBufferSize = 64 * 1024;
 // the reads ended, or -errno. `seq` is advanced for every request, so replies
 // to an abandoned request cannot be taken for the new one.
 template <typename DumpT, typename Parse, typename Send, typename Receive>
-int RunDump(DumpT& dump, Parse parse, uint32_t& seq, uint32_t portid, Send send, Receive receive)
+[[nodiscard]] int RunDump(DumpT& dump, Parse parse, uint32_t& seq, uint32_t portid, Send send,
+                          Receive receive)
 {
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[kReceiveBufferSize]);
     for (int attempt = 0; attempt < kDumpTries; ++attempt) {

@@ -35,8 +35,8 @@ inline int CarriedErrno(const nlmsghdr* nlh)
 // `interrupted` collects NLM_F_DUMP_INTR over all chunks of one dump.
 // The chunk must be 4-byte aligned, as a receive buffer is.
 template <typename OnReply>
-DumpStatus WalkDumpChunk(const uint8_t* data, size_t len, uint32_t seq, uint32_t portid, uint16_t replyType,
-                         bool& interrupted, OnReply onReply)
+[[nodiscard]] DumpStatus WalkDumpChunk(const uint8_t* data, size_t len, uint32_t seq, uint32_t portid,
+                                       uint16_t replyType, bool& interrupted, OnReply onReply)
 {
     if (len == 0)
         return {};
@@ -118,7 +118,7 @@ inline size_t AttrPayloadLen(const nlattr* attr)
 // Anything left over that is not a whole attribute is a bad message: libmnl's
 // own walk would silently stop there and yield a row with fields missing.
 template <typename OnAttr>
-int ForEachAttribute(const void* payload, size_t len, OnAttr onAttr)
+[[nodiscard]] int ForEachAttribute(const void* payload, size_t len, OnAttr onAttr)
 {
     if (len > 0xFFFFFFu)
         return EBADMSG;  // a message is far smaller; keeps int math safe

@@ -7,7 +7,7 @@
 namespace vantrel::rtnl {
 
 // A datagram socket to ask on, or -1. Close it with close().
-int OpenQuerySocket();
+[[nodiscard]] int OpenQuerySocket();
 
 // Link speed in Mb/s from SIOCETHTOOL; 0xFFFFFFFF (SPEED_UNKNOWN) when the
 // driver does not know or has no ethtool support.

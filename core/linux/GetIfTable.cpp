@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "core/IfTableSnapshot.h"
+#include "core/GetIfTable.h"
 #include "core/linux/KernelTableSource.h"
 
 namespace {

@@ -13,7 +13,7 @@ constexpr int kKeptDescriptorFloor = 512;
 // Moves fd to kKeptDescriptorFloor or above (closing the old number) and
 // returns the new one; -1, leaving fd as it was, when the limit on open
 // files allows no such number.
-int MoveAboveLowNumbers(int fd);
+[[nodiscard]] int MoveAboveLowNumbers(int fd);
 
 // Identifies the file behind a descriptor, so a number that was closed behind
 // the source's back and reused for another file is never taken for ours.

@@ -22,7 +22,7 @@ FileIdentity CurrentNetns()
     return {st.st_dev, st.st_ino};
 }
 
-int DumpLinksAndQdiscs(RouteSocket& route, LinkDump& links, QdiscDump& qdiscs)
+[[nodiscard]] int DumpLinksAndQdiscs(RouteSocket& route, LinkDump& links, QdiscDump& qdiscs)
 {
     if (const int error = route.DumpLinks(links))
         return error;
@@ -54,16 +54,16 @@ int KernelTableSource::Read(LinkDump& links)
     std::lock_guard<std::mutex> lock(mutex_);
     const int error = DumpKernelTable(links, qdiscs);
     if (error == 0)
-        CompleteRows(links, qdiscs);
-    if (!ioctlSocket_.moved() || socketsNamespace_ == FileIdentity{})
-        ioctlSocket_.Close();
+        rows_.Complete(links, qdiscs);
+    if (!rows_.socketMoved() || socketsNamespace_ == FileIdentity{})
+        rows_.CloseSocket();
     return error;
 }
 
 KernelTableSource::Kept KernelTableSource::WhatIsKept()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return {routeSocket_.fd(), ioctlSocket_.fd(), interfacesAsked_};
+    return {routeSocket_.fd(), rows_.socket(), rows_.interfacesAsked()};
 }
 
 int KernelTableSource::PrepareRouteSocket(bool& socketJustOpened)
@@ -73,12 +73,11 @@ int KernelTableSource::PrepareRouteSocket(bool& socketJustOpened)
         // Copies inherited over fork(): closing ours leaves the parent's open,
         // and replies to either must not reach the other.
         routeSocket_.Close();
-        ioctlSocket_.Close();
+        rows_.CloseSocket();
     }
     if (!(socketsNamespace_ == netns) || netns == FileIdentity{}) {
         routeSocket_.Close();
-        ioctlSocket_.Close();
-        ioctlAnswers_.Clear();  // indices name other links in another namespace
+        rows_.Forget();
     }
     socketsNamespace_ = netns;
 

@@ -1,24 +1,22 @@
 // The kernel's interface table as this process reads it, and everything the
 // reads keep from one to the next, in one object.
 //
-// The kernel reports no time of the last operational change, so the source
-// remembers each interface's state between reads to tell when it changed.
-// Its sockets and the ioctl answers are kept too, since opening the sockets
-// and asking the drivers again cost more than the dump itself. All of it
-// belongs to one process in one network namespace: a read checks both
-// before it trusts what is kept. The mutex covers callers on several threads.
+// The rtnetlink socket is kept from one read to the next, and so is what
+// completes the rows (RowCompleter.h), since opening the sockets and asking
+// the drivers again cost more than the dump itself. All of it belongs to one
+// process in one network namespace: a read checks both before it trusts
+// what is kept. The mutex covers callers on several threads.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 
-#include "core/linux/IoctlAnswerCache.h"
 #include "core/linux/KeptDescriptor.h"
-#include "core/linux/LastChangeTable.h"
 #include "core/linux/LinkMessages.h"
 #include "core/linux/QdiscMessages.h"
 #include "core/linux/RouteSocket.h"
+#include "core/linux/RowCompleter.h"
 
 namespace vantrel::rtnl {
 
@@ -28,7 +26,7 @@ public:
     static KernelTableSource& OfThisProcess();
 
     // Reads the table into `links`, its rows complete. 0 or errno.
-    int Read(LinkDump& links);
+    [[nodiscard]] int Read(LinkDump& links);
 
     // What the source keeps, as tests see it.
     struct Kept {
@@ -43,22 +41,15 @@ private:
 
     // Closes what this process or namespace must not use and opens the
     // rtnetlink socket if it is not. 0 or errno.
-    int PrepareRouteSocket(bool& socketJustOpened);
+    [[nodiscard]] int PrepareRouteSocket(bool& socketJustOpened);
     // Reads into links and qdiscs, once more on a new socket when a kept one
     // failed. 0 or errno.
-    int DumpKernelTable(LinkDump& links, QdiscDump& qdiscs);
-    // The ioctl socket, opened when a row needs asking; -1 when none can be had.
-    int IoctlSocket();
-    // Fills what the link dump does not carry into the kept rows.
-    void CompleteRows(LinkDump& links, const QdiscDump& qdiscs);
+    [[nodiscard]] int DumpKernelTable(LinkDump& links, QdiscDump& qdiscs);
 
     std::mutex mutex_;
     RouteSocket routeSocket_;
-    KeptDescriptor ioctlSocket_;
-    IoctlAnswerCache ioctlAnswers_;
-    LastChangeTable lastChanges_;
+    RowCompleter rows_;
     FileIdentity socketsNamespace_;  // of the kept sockets; zero: unknown
-    uint64_t interfacesAsked_ = 0;
     // Set in a child made by fork(): the sockets it inherited are the
     // parent's too. Checked by the next read rather than a getpid() in every read.
     std::atomic<bool> forkedSinceLastRead_{false};

@@ -63,7 +63,7 @@ struct LinkAttributes {
     Counters stats;
 };
 
-int ReadAttribute(const nlattr* attr, LinkAttributes& link)
+[[nodiscard]] int ReadAttribute(const nlattr* attr, LinkAttributes& link)
 {
     const uint8_t* payload = AttrPayload(attr);
     const size_t len = AttrPayloadLen(attr);

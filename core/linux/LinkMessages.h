@@ -8,7 +8,7 @@
 
 #include <linux/netlink.h>
 
-#include "core/IfTableSnapshot.h"
+#include "core/GetIfTable.h"
 #include "core/linux/DumpStatus.h"
 
 namespace vantrel::rtnl {
@@ -71,14 +71,15 @@ private:
 // request; 0 accepts any, as in libmnl. Errors: EBADMSG for a malformed
 // message, ESRCH / EPROTO for a wrong port id / sequence number, the kernel's
 // errno for NLMSG_ERROR, EINVAL for a null or misaligned buffer.
-DumpStatus ParseLinkDumpChunk(const uint8_t* data, size_t len, uint32_t seq, uint32_t portid, LinkDump& out);
+[[nodiscard]] DumpStatus ParseLinkDumpChunk(const uint8_t* data, size_t len, uint32_t seq, uint32_t portid,
+                                            LinkDump& out);
 
 // Maps one RTM_NEWLINK message whose nlmsg_len the caller has checked against
 // its buffer. Returns 0 or EBADMSG. Leaves dwSpeed, dwOutQLen and
 // dwLastChange at 0: they come from the ethtool ioctl, the qdisc dump and the
 // memory of earlier reads.
-int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row);
-int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row, LinkState& state);
+[[nodiscard]] int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row);
+[[nodiscard]] int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row, LinkState& state);
 
 // IANA ifType of an ARPHRD_* link type.
 uint32_t IanaIfType(uint16_t arphrdType, bool wireless);

@@ -8,7 +8,7 @@
 
 #include <linux/netlink.h>
 
-#include "core/IfTableSnapshot.h"
+#include "core/GetIfTable.h"
 #include "core/linux/DumpStatus.h"
 
 namespace vantrel::rtnl {
@@ -35,11 +35,12 @@ private:
 
 // Feeds one received chunk of an RTM_GETQDISC dump; same rules and error
 // codes as ParseLinkDumpChunk.
-DumpStatus ParseQdiscDumpChunk(const uint8_t* data, size_t len, uint32_t seq, uint32_t portid,
-                               QdiscDump& out);
+[[nodiscard]] DumpStatus ParseQdiscDumpChunk(const uint8_t* data, size_t len, uint32_t seq, uint32_t portid,
+                                             QdiscDump& out);
 
 // Reads one RTM_NEWQDISC message whose nlmsg_len the caller has checked.
 // Returns 0 or EBADMSG; sets isRoot and qlen (0 when the message has none).
-int QdiscMessageQueueLength(const nlmsghdr* nlh, uint32_t& ifindex, bool& isRoot, uint32_t& qlen);
+[[nodiscard]] int QdiscMessageQueueLength(const nlmsghdr* nlh, uint32_t& ifindex, bool& isRoot,
+                                          uint32_t& qlen);
 
 }  // namespace vantrel::rtnl

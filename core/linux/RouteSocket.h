@@ -15,7 +15,7 @@ class RouteSocket {
 public:
     // A new socket, replacing any open one. When moveHigh, it is moved above
     // the low numbers if it can be (see moved()). 0 or errno.
-    int Open(bool moveHigh = false);
+    [[nodiscard]] int Open(bool moveHigh = false);
     // Closes the socket if its number still holds it; else only forgets it.
     void Close() { socket_.Close(); }
     // Forgets the socket without closing: for a copy inherited over fork()
@@ -28,12 +28,12 @@ public:
 
     // One complete dump each, repeated while the kernel flags it as
     // interrupted. 0 or errno.
-    int DumpLinks(LinkDump& links);
-    int DumpQdiscs(QdiscDump& qdiscs);
+    [[nodiscard]] int DumpLinks(LinkDump& links);
+    [[nodiscard]] int DumpQdiscs(QdiscDump& qdiscs);
 
 private:
     template <typename DumpT, typename Parse>
-    int Dump(uint16_t type, DumpT& dump, Parse parse);
+    [[nodiscard]] int Dump(uint16_t type, DumpT& dump, Parse parse);
 
     KeptDescriptor socket_;
     uint32_t portid_ = 0;

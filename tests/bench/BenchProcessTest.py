@@ -1,8 +1,8 @@
 """scripts/bench_process.py on saved samples: /proc readings of one process
 taken before and after a window, a run's raw lines with the probes' output,
-an strace log and a whole results folder. The expected outputs are what the
-measurement printed for the same samples when it was written in shell, so
-the report keeps the format docs/PERFORMANCE.md quotes."""
+an strace log and a whole results folder. The expected outputs hold, for the
+same samples, the report in the format docs/PERFORMANCE.md quotes, so the
+report keeps that format."""
 
 import contextlib
 import io

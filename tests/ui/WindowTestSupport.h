@@ -1,6 +1,8 @@
 // What window tests need that the class layer does not offer: a user who
 // answers modal message boxes, and waiting until the toolkit has shown and
-// painted what it was told. Each backend implements it in its own folder.
+// painted what it was told. WindowTestSupport.cpp beside it holds what does
+// not depend on the toolkit; each backend's folder supplies the rest (the
+// last part of this file) in its own WindowTestSupport.cpp.
 #pragma once
 
 #include <functional>
@@ -28,15 +30,30 @@ public:
 
     const std::vector<Seen>& seen() const;
 
-    struct State;
+    // The backend's watch over this thread's message boxes: it notes each
+    // box once in `seen`, then, from the box's own message loop, runs
+    // `whileOpen` and presses OK.
+    struct Watch {
+        virtual ~Watch() = default;
+        std::function<void()> whileOpen;
+        std::vector<Seen> seen;
+    };
 
 private:
-    std::unique_ptr<State> state_;
+    std::unique_ptr<Watch> watch_;
 };
 
 // Lets the toolkit deliver what is pending: posted messages, layouts and
 // the paints they cause, zero-delay timers.
 void Settle();
+
+// ---- supplied by each backend ----
+
+// Starts the watch over modal message boxes; it ends when destroyed.
+std::unique_ptr<ModalAnswerer::Watch> WatchModalBoxes();
+
+// One round of delivering what is pending; Settle runs two.
+void DeliverPending();
 
 // Shows the form, waits until it is on screen, and settles.
 void ShowAndSettle(TForm& form);

@@ -116,8 +116,8 @@ protected:
 // How a control is moved or sized: it paints itself again where it lands.
 // The controls of a layout move one after another, and a sibling placed
 // before may already cover where a control was; the pixels copied from
-// there would be the sibling's, or nothing (Close showed as a white box
-// after the window grew).
+// there would be the sibling's, or nothing (a button left blank where the
+// window grows).
 constexpr UINT kMoveChild = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS;
 
 // Registers a window class of ours once; throws when the system refuses.

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sched.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,10 +25,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/IfTableSnapshot.h"
+#include "core/GetIfTable.h"
 #include "core/linux/KernelTableSource.h"
 #include "core/linux/LastChangeTable.h"
 #include "core/linux/RouteSocket.h"
+#include "tests/support/linux/PrivateNetns.h"
 
 namespace {
 
@@ -241,11 +241,12 @@ class KernelTable : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (unshare(CLONE_NEWNET) != 0) {
-            if (errno == EPERM) {
-                GTEST_SKIP() << "needs root (CAP_SYS_ADMIN) to make a private network namespace";
+        bool denied = false;
+        if (const std::string why = EnterPrivateNetns(&denied); !why.empty()) {
+            if (denied) {
+                GTEST_SKIP() << why;
             }
-            FAIL() << "unshare(CLONE_NEWNET): " << std::strerror(errno);
+            FAIL() << why;
         }
         if (std::system("ip -V >/dev/null 2>&1") != 0) {
             GTEST_SKIP() << "needs iproute2's `ip` to set up interfaces";
@@ -633,7 +634,7 @@ TEST_F(KernelTable, ReadsFollowTheThreadIntoAnotherNamespace)
     const Read first = ReadTable(true);
     ASSERT_EQ(first.status, 0u);
     EXPECT_EQ(first.table.dwNumEntries, 3u);
-    ASSERT_EQ(unshare(CLONE_NEWNET), 0) << std::strerror(errno);
+    ASSERT_EQ(EnterPrivateNetns(), "");
     const Read second = ReadTable(true);
     ASSERT_EQ(second.status, 0u);
     ASSERT_EQ(second.table.dwNumEntries, 1u);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The IP Helper's real table under Wine, read in a private network namespace
 # with the loopback and 12 veth interfaces (more than the eight rows the
-# table holds), compared with `ip -j -s link` there:
+# table holds), compared with `ip -j -s link` there (compare_with_ip.py):
 #
 #   wine_netns_table_test.sh table_probe.exe
 #
@@ -18,7 +18,7 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "SKIP: needs root to make network namespaces"
     exit 77
 fi
-for tool in ip jq; do
+for tool in ip jq python3; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL: needs $tool (scripts/install-deps.sh windows)" >&2
         exit 1
@@ -118,53 +118,9 @@ if [ "$before" != "$after" ]; then
     exit 1
 fi
 
-# What the table should say of every interface in the namespace, by index.
-jq -r '.[] | [.ifindex,
-              (if .link_type == "loopback" then 24 elif .link_type == "ether" then 6 else "?" end),
-              .mtu,
-              (if .link_type == "loopback" then "" else (.address | ascii_upcase) end),
-              .ifname,
-              (.stats64.rx.bytes % 4294967296),
-              (.stats64.tx.bytes % 4294967296)] | @tsv' <<<"$after" | sort -n >"$work/expected"
-interfaces=$(wc -l <"$work/expected")
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-for sort in 0 1; do
-    header=$(grep -P "^sort\t$sort\t" "$work/probe.out" || true)
-    awk -v s="$sort" -F '\t' '$1 == "sort" { on = ($2 == s); next } on' "$work/probe.out" >"$work/rows$sort"
-    if [ "$header" != "$(printf 'sort\t%s\tstatus\t0\tcount\t8' "$sort")" ]; then
-        fail "sort $sort: want status 0 and count 8 of $interfaces interfaces, probe said '${header:-nothing}'"
-    fi
-    if [ "$sort" = 1 ]; then
-        # By index: the eight lowest, in order.
-        if ! diff -u <(head -n 8 "$work/expected") "$work/rows1" >"$work/diff1"; then
-            fail "sort 1: rows differ from ip (- ip, + table):"
-            cat "$work/diff1" >&2
-        fi
-    else
-        # The system's order: eight different interfaces, each as ip has it.
-        if [ "$(cut -f1 "$work/rows0" | sort -u | wc -l)" -ne 8 ]; then
-            fail "sort 0: want eight different interfaces, got:"
-            cat "$work/rows0" >&2
-        fi
-        while IFS= read -r row; do
-            grep -qxF "$row" "$work/expected" || fail "sort 0: row not as ip has it: $row"
-        done <"$work/rows0"
-    fi
-done
-
-if [ $failures -ne 0 ]; then
-    echo "ip -j -s link says (index, type, mtu, address, name, in, out):" >&2
-    cat "$work/expected" >&2
-    echo "the probe said:" >&2
-    cat "$work/probe.out" >&2
-    exit 1
-fi
+# Every row as ip has it, in both orders.
+printf '%s\n' "$after" >"$work/links.json"
+interfaces=$(python3 "$here/compare_with_ip.py" "$work/links.json" "$work/probe.out") || exit 1
 ended=$(date +%s.%N)
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
 echo "PASS: $interfaces interfaces, eight rows in both orders agree with ip;" \

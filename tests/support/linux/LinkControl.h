@@ -16,13 +16,13 @@ public:
     bool ok() const { return socket_ != nullptr; }
 
     // Each returns 0 or the kernel's errno.
-    int AddVethPair(const std::string& name, const std::string& peer);
-    int AddBridge(const std::string& name);
-    int Delete(const std::string& name);
-    int SetUp(const std::string& name);
+    [[nodiscard]] int AddVethPair(const std::string& name, const std::string& peer);
+    [[nodiscard]] int AddBridge(const std::string& name);
+    [[nodiscard]] int Delete(const std::string& name);
+    [[nodiscard]] int SetUp(const std::string& name);
 
 private:
-    int Request(void* message);
+    [[nodiscard]] int Request(void* message);
 
     mnl_socket* socket_ = nullptr;
     unsigned portid_ = 0;

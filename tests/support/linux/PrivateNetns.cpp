@@ -110,13 +110,18 @@ void PrivateNetns::SendTraffic()
     SendBurst(packetFd_, indexes_, ++burst_);
 }
 
-std::string EnterPrivateNetns()
+std::string EnterPrivateNetns(bool* denied)
 {
-    if (geteuid() != 0) {
-        return "needs root to make a private network namespace (CI runs as root)";
+    bool deniedHere = true;
+    std::string why = "needs root to make a private network namespace (CI runs as root)";
+    if (geteuid() == 0) {
+        const int error = unshare(CLONE_NEWNET) == 0 ? 0 : errno;
+        deniedHere = error == EPERM;
+        why =
+            error == 0 ? std::string() : std::string("unshare(CLONE_NEWNET) failed: ") + std::strerror(error);
     }
-    if (unshare(CLONE_NEWNET) != 0) {
-        return std::string("unshare(CLONE_NEWNET) failed: ") + std::strerror(errno);
+    if (denied != nullptr) {
+        *denied = deniedHere;
     }
-    return {};
+    return why;
 }

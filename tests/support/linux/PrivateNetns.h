@@ -7,9 +7,11 @@
 #include <vector>
 
 // Moves the calling thread into a new, empty network namespace. Empty on
-// success, otherwise why it could not (the test is then skipped with that
-// reason). Call before any thread starts: later threads inherit it.
-std::string EnterPrivateNetns();
+// success, otherwise why it could not. Call before any thread starts: later
+// threads inherit it. `denied`, when given, tells a process without the
+// privilege (a test skips with the reason) from one that had it and still
+// failed (a test that must not pass unseen fails).
+std::string EnterPrivateNetns(bool* denied = nullptr);
 
 // Sends one burst of broadcast frames of a local-experiment ethertype out of
 // each interface through an AF_PACKET socket; sizes vary with `burst`.

@@ -13,52 +13,16 @@
 // Lines are read with the wide LB_GETTEXT and printed as UTF-8. Exit code
 // 0 on success, 1 when the window or control is not found in time, 2 on
 // wrong use.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "WindowText.h"
+
 namespace {
 
 const DWORD kWaitMs = 30000;
-
-std::wstring Wide(const char* text)
-{
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
-    wide.resize(wide.size() - 1);
-    return wide;
-}
-
-std::string Utf8(const std::wstring& wide)
-{
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string text(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr,
-                        nullptr);
-    return text;
-}
-
-std::wstring ClassOf(HWND window)
-{
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
-std::wstring TextOf(HWND window)
-{
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
-}
 
 // The first visible child window for which `match` holds.
 template <class Match>
@@ -111,7 +75,7 @@ int Lines(const std::wstring& caption)
         return 1;
     }
     HWND list = WaitFor([form]() -> HWND {
-        HWND list = FindChild(form, [](HWND child) { return ClassOf(child) == L"ListBox"; });
+        HWND list = FindChild(form, [](HWND child) { return ClassOf(child) == "ListBox"; });
         return list && SendMessageW(list, LB_GETCOUNT, 0, 0) > 0 ? list : nullptr;
     });
     if (!list) {
@@ -131,15 +95,15 @@ int Lines(const std::wstring& caption)
     return 0;
 }
 
-int Button(const std::wstring& caption, const std::wstring& text)
+int Button(const std::wstring& caption, const std::string& text)
 {
     HWND form = Form(caption);
     HWND button =
         form ? FindChild(form,
-                         [&text](HWND child) { return ClassOf(child) == L"Button" && TextOf(child) == text; })
+                         [&text](HWND child) { return ClassOf(child) == "Button" && TextOf(child) == text; })
              : nullptr;
     if (!button) {
-        std::fprintf(stderr, "no button '%s' on a window '%s'\n", Utf8(text).c_str(), Utf8(caption).c_str());
+        std::fprintf(stderr, "no button '%s' on a window '%s'\n", text.c_str(), Utf8(caption).c_str());
         return 1;
     }
     RECT rect{};
@@ -156,7 +120,7 @@ std::string Described(HWND window)
     char style[16];
     std::snprintf(style, sizeof style, "%08lX",
                   static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)));
-    return Utf8(ClassOf(window)) + " \"" + Utf8(TextOf(window)) + "\" " + style;
+    return ClassOf(window) + " \"" + TextOf(window) + "\" " + style;
 }
 
 int Focus(const std::wstring& caption)
@@ -177,7 +141,7 @@ int Focus(const std::wstring& caption)
         form,
         [](HWND child, LPARAM) -> BOOL {
             const LONG type = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
-            if (ClassOf(child) == L"Button" && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON))
+            if (ClassOf(child) == "Button" && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON))
                 std::printf("button: %s\n", Described(child).c_str());
             return TRUE;
         },
@@ -210,7 +174,7 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "lines") == 0)
         return Lines(Wide(argv[2]));
     if (argc == 4 && std::strcmp(argv[1], "button") == 0)
-        return Button(Wide(argv[2]), Wide(argv[3]));
+        return Button(Wide(argv[2]), argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "focus") == 0)
         return Focus(Wide(argv[2]));
     if (argc == 3 && std::strcmp(argv[1], "frame") == 0)

@@ -20,11 +20,11 @@
 #include "vcl/Forms.h"
 #include "vcl/qt/QtWidgetOf.h"
 
-struct ModalAnswerer::State : QObject {
-    explicit State(std::function<void()> whileOpen) : whileOpen(std::move(whileOpen)), timerId(startTimer(5))
-    {
-    }
-    ~State() override { killTimer(timerId); }
+namespace {
+
+struct QtModalWatch : QObject, ModalAnswerer::Watch {
+    QtModalWatch() : timerId(startTimer(5)) {}
+    ~QtModalWatch() override { killTimer(timerId); }
 
     void timerEvent(QTimerEvent* event) override
     {
@@ -49,32 +49,22 @@ struct ModalAnswerer::State : QObject {
         });
     }
 
-    std::function<void()> whileOpen;
     std::vector<QPointer<QMessageBox>> answered;
-    std::vector<Seen> seen;
     int timerId;
 };
 
-ModalAnswerer::ModalAnswerer(std::function<void()> whileOpen)
-    : state_(std::make_unique<State>(std::move(whileOpen)))
+}  // namespace
+
+std::unique_ptr<ModalAnswerer::Watch> WatchModalBoxes()
 {
+    return std::make_unique<QtModalWatch>();
 }
 
-ModalAnswerer::~ModalAnswerer() = default;
-
-const std::vector<ModalAnswerer::Seen>& ModalAnswerer::seen() const
+void DeliverPending()
 {
-    return state_->seen;
-}
-
-void Settle()
-{
-    // Twice: what the first round delivers may post more (a layout, then its paint).
-    for (int round = 0; round < 2; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(20);
-    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QTest::qWait(20);
 }
 
 void ShowAndSettle(TForm& form)

@@ -17,18 +17,10 @@
 #include "ScriptedTables.h"
 #include "WindowProbes.h"
 #include "WindowTestSupport.h"
+#include "WindowText.h"
 #include "vcl/win32/Win32Widgets.h"
 
 namespace {
-
-std::string Utf8(const wchar_t* text)
-{
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), length, nullptr, nullptr);
-    utf8.resize(utf8.size() - 1);
-    return utf8;
-}
 
 std::string Hex(HRESULT result)
 {

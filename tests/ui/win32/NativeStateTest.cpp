@@ -13,6 +13,7 @@
 #include "ScriptedTables.h"
 #include "WindowProbes.h"
 #include "WindowTestSupport.h"
+#include "WindowText.h"
 #include "vcl/win32/Win32Widgets.h"
 
 namespace {
@@ -141,9 +142,7 @@ TEST_F(NativeStateTest, EachListIsNamedAfterItsPageInItsWindowText)
     for (int page = 1; page <= 9; ++page) {
         HWND list = Native(PageList(*form, page));
         const std::string caption = Sheet(*form, page).Caption;
-        char text[64] = {};
-        GetWindowTextA(list, text, sizeof text);
-        EXPECT_EQ(text, caption) << page;
+        EXPECT_EQ(TextOf(list), caption) << page;
     }
 }
 
@@ -475,9 +474,7 @@ TEST_F(NativeStateTest, TheFailureMessageIsOwnedByTheFormAndCaptionedWithTheTitl
         EnumThreadWindows(
             GetCurrentThreadId(),
             [](HWND box, LPARAM data) -> BOOL {
-                char name[16] = {};
-                GetClassNameA(box, name, sizeof name);
-                if (std::string(name) == "#32770" && IsWindowVisible(box))
+                if (ClassOf(box) == "#32770" && IsWindowVisible(box))
                     *reinterpret_cast<HWND*>(data) = GetWindow(box, GW_OWNER);
                 return TRUE;
             },

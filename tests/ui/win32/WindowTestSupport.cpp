@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "WindowText.h"
 #include "vcl/Forms.h"
 #include "vcl/win32/Win32WidgetOf.h"
 
@@ -14,21 +15,6 @@ namespace {
 
 const UINT kAnswer = WM_APP + 1;  // wParam: the box to answer
 const UINT_PTR kLookTimer = 1;
-
-std::string ClassOf(HWND window)
-{
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-std::string TextOf(HWND window)
-{
-    const int length = GetWindowTextLengthA(window);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowTextA(window, text.data(), length + 1)));
-    return text;
-}
 
 template <class Visit>
 void ForEachThreadWindow(Visit visit)
@@ -71,10 +57,8 @@ bool AFormIsShown()
 
 const wchar_t* AnswererClass();
 
-}  // namespace
-
-struct ModalAnswerer::State {
-    explicit State(std::function<void()> whileOpen) : whileOpen(std::move(whileOpen))
+struct Win32ModalWatch : ModalAnswerer::Watch {
+    Win32ModalWatch()
     {
         window = CreateWindowExW(0, AnswererClass(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
@@ -83,7 +67,7 @@ struct ModalAnswerer::State {
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         SetTimer(window, kLookTimer, 5, nullptr);
     }
-    ~State()
+    ~Win32ModalWatch() override
     {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         DestroyWindow(window);
@@ -119,17 +103,13 @@ struct ModalAnswerer::State {
             SendMessageW(box, WM_COMMAND, IDOK, 0);
     }
 
-    std::function<void()> whileOpen;
     std::vector<HWND> answered;
-    std::vector<Seen> seen;
     HWND window = nullptr;
 };
 
-namespace {
-
 LRESULT CALLBACK AnswererProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* state = reinterpret_cast<ModalAnswerer::State*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* state = reinterpret_cast<Win32ModalWatch*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (state && message == WM_TIMER && wParam == kLookTimer) {
         state->Look();
         return 0;
@@ -177,27 +157,16 @@ bool PaintPending(HWND window)
 
 }  // namespace
 
-ModalAnswerer::ModalAnswerer(std::function<void()> whileOpen)
-    : state_(std::make_unique<State>(std::move(whileOpen)))
+std::unique_ptr<ModalAnswerer::Watch> WatchModalBoxes()
 {
+    return std::make_unique<Win32ModalWatch>();
 }
 
-ModalAnswerer::~ModalAnswerer() = default;
-
-const std::vector<ModalAnswerer::Seen>& ModalAnswerer::seen() const
+void DeliverPending()
 {
-    return state_->seen;
-}
-
-void Settle()
-{
-    // Twice: what the first round delivers may post more (a layout, then
-    // its paint).
-    for (int round = 0; round < 2; ++round) {
-        Application->ProcessMessages();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        Application->ProcessMessages();
-    }
+    Application->ProcessMessages();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    Application->ProcessMessages();
 }
 
 void ShowAndSettle(TForm& form)

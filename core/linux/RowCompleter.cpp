@@ -1,14 +1,12 @@
-// What the kernel table source fills into each row beyond the link dump:
-// the queue length, the speed and wireless type the driver answers by
-// ioctl, and the time of the last operational change.
+#include "core/linux/RowCompleter.h"
+
 #include <linux/if_arp.h>
 
 #include "core/linux/EthtoolQuery.h"
-#include "core/linux/KernelTableSource.h"
 
 namespace vantrel::rtnl {
 
-int KernelTableSource::IoctlSocket()
+int RowCompleter::IoctlSocket()
 {
     if (ioctlSocket_.Holds())
         return ioctlSocket_.fd();
@@ -21,7 +19,7 @@ int KernelTableSource::IoctlSocket()
     return ioctlSocket_.fd();
 }
 
-void KernelTableSource::CompleteRows(LinkDump& links, const QdiscDump& qdiscs)
+void RowCompleter::Complete(LinkDump& links, const QdiscDump& qdiscs)
 {
     IoctlAnswerCache answers;
     for (uint32_t i = 0; i < links.kept(); ++i) {
@@ -59,6 +57,12 @@ void KernelTableSource::CompleteRows(LinkDump& links, const QdiscDump& qdiscs)
         MIB_IFROW& row = links.row(i);
         row.dwLastChange = lastChanges_.Observe(row.dwIndex, row.dwOperStatus, now);
     }
+}
+
+void RowCompleter::Forget()
+{
+    ioctlSocket_.Close();
+    ioctlAnswers_.Clear();
 }
 
 }  // namespace vantrel::rtnl

@@ -1,0 +1,134 @@
+# Sourced by scripts/bench-process.sh: its windows launched under the map
+# probe, and the measurements made with them.
+#
+#   start_window OUT PROGRAM [ARG...]   starts an X program under the probe
+#                                       (output in OUT); sets probe_pid,
+#                                       app_pid, map_ms, paint_ms
+#   time_start OUT PROGRAM [ARG...]     prints "map_ms paint_ms" of one start
+#   side_window NAME COUNTED NOTED PROGRAM [ARG...]
+#                                       starts one window of a side-by-side
+#                                       run; COUNTED=1: its drawings are
+#                                       counted, NOTED=1: its start is noted
+#   measure_run                         the side-by-side run's readings, to
+#                                       runs.tsv and threads.txt
+#   end_run                             ends the run's programs
+#   measure_pairs                       memory of each window beside the
+#                                       label window alone, to pairs.tsv
+#   measure_waits                       the idle window's waits under strace
+#
+# They use the caller's in_ns, started_pids, work, RESULTS, measure, run,
+# pid_of and probe_of, and its knobs.
+
+start_window() {
+    local out=$1
+    shift
+    "${in_ns[@]}" "$PROBE" --watch 100000 -- "$@" >"$out" 2>"$out.err" &
+    probe_pid=$!
+    started_pids+=("$probe_pid")
+    for _ in $(seq 600); do
+        grep -q '^map_ms=' "$out" && break
+        sleep 0.05
+    done
+    app_pid=$(sed -n 's/^pid=//p' "$out")
+    [ -n "$app_pid" ] && started_pids+=("$app_pid")
+    if ! grep -q '^map_ms=' "$out"; then
+        echo "bench-process: no window from $*" >&2
+        cat "$out.err" >&2
+        exit 1
+    fi
+    map_ms=$(sed -n 's/^map_ms=\([^ ]*\) .*/\1/p' "$out")
+    paint_ms=$(sed -n 's/.*paint_ms=//p' "$out")
+}
+
+# Times start to first map and first drawing, then closes the program.
+time_start() {
+    local out=$1
+    shift
+    "${in_ns[@]}" "$PROBE" -- "$@" >"$out" 2>"$out.err"
+    local pid
+    pid=$(sed -n 's/^pid=//p' "$out")
+    kill "$pid" 2>/dev/null || true
+    while kill -0 "$pid" 2>/dev/null; do sleep 0.02; done
+    sed -n 's/^map_ms=\([^ ]*\) paint_ms=\(.*\)$/\1 \2/p' "$out"
+}
+
+side_window() {
+    local name=$1 counted=$2 noted=$3
+    shift 3
+    start_window "$work/$name.$run" "$@"
+    pid_of[$name]=$app_pid
+    if [ "$counted" = 1 ]; then
+        probe_of[$name]=$probe_pid
+    fi
+    if [ "$noted" = 1 ]; then
+        echo "$name $map_ms $paint_ms" >>"$RESULTS/startup.tsv"
+    fi
+}
+
+measure_run() {
+    for name in "${!pid_of[@]}"; do echo "$name ${pid_of[$name]}"; done >"$work/pids.$run"
+    for name in "${!probe_of[@]}"; do echo "$name ${probe_of[$name]}"; done >"$work/probes.$run"
+    "${measure[@]}" window --run "$run" --seconds "$BENCH_SECONDS" --pids "$work/pids.$run" \
+        --probes "$work/probes.$run" --raw "$work/raw.$run" --threads-out "$RESULTS/threads.txt"
+    for name in "${!probe_of[@]}"; do
+        wait "${probe_of[$name]}" 2>/dev/null || true
+        cp "$work/$name.$run" "$RESULTS/probe-$name.$run.txt"
+    done
+    "${measure[@]}" runs --run "$run" --seconds "$BENCH_SECONDS" --raw "$work/raw.$run" \
+        --probes "$work/probes.$run" --probe-dir "$work" >>"$RESULTS/runs.tsv"
+}
+
+end_run() {
+    "${in_ns[@]}" tmux -L "$tmux_socket" kill-server 2>/dev/null || true
+    for name in vantrel bare bare-label bare-timer bare-fetch bare-text gkrellm conky xosview; do
+        [ -n "${pid_of[$name]:-}" ] && kill "${pid_of[$name]}" 2>/dev/null || true
+    done
+    sleep 0.5
+}
+
+# Each window with only the label window beside it, so that its private
+# pages are those no other program maps (beside the whole set, a window with
+# the same widgets would share Vantrel's pages of Qt's item views). Also the
+# main window's widgets in plain Qt: what those classes need by themselves.
+# One line per pair: run name rss uss pss label_rss label_uss label_pss
+measure_pairs() {
+    : >"$RESULTS/pairs.tsv"
+    for run in $(seq "$BENCH_RUNS"); do
+        for name in vantrel bare-widgets bare-text; do
+            [ "$name" = vantrel ] && [ "$have_vantrel" != 1 ] && continue
+            start_window "$work/pair-label.$run" "$BARE" --label
+            label_pid=$app_pid
+            label_probe=$probe_pid
+            case $name in
+                vantrel) start_window "$work/pair-$name.$run" "$VANTREL" ;;
+                *) start_window "$work/pair-$name.$run" "$BARE" "--${name#bare-}" ;;
+            esac
+            [ "$name" = bare-widgets ] && echo "bare-widgets $map_ms $paint_ms" >>"$RESULTS/startup.tsv"
+            sleep "$BENCH_WARMUP"
+            echo "$run $name $("${measure[@]}" memory "$app_pid") $("${measure[@]}" memory "$label_pid")" \
+                >>"$RESULTS/pairs.tsv"
+            kill "$app_pid" "$probe_pid" "$label_pid" "$label_probe" 2>/dev/null || true
+            sleep 0.5
+        done
+    done
+}
+
+# The waits of the idle window, by system call and thread.
+measure_waits() {
+    if [ "$have_vantrel" = 1 ] && [ "$BENCH_STRACE_SECONDS" -gt 0 ] && command -v strace >/dev/null; then
+        start_window "$work/vantrel.strace" "$VANTREL"
+        sleep 2
+        for task in /proc/"$app_pid"/task/*; do
+            echo "  thread ${task##*/} $(cat "$task/comm")"
+        done >"$work/strace.threads"
+        timeout -s INT "$BENCH_STRACE_SECONDS" strace -f -qq -T -p "$app_pid" -o "$work/strace.log" \
+            -e trace=poll,ppoll,select,pselect6,epoll_wait,epoll_pwait,nanosleep,clock_nanosleep,futex \
+            2>/dev/null || true
+        kill "$app_pid" 2>/dev/null || true
+        kill "$probe_pid" 2>/dev/null || true
+        # A wake-up is a wait that really slept.
+        "${measure[@]}" waits --seconds "$BENCH_STRACE_SECONDS" "$work/strace.log" >"$RESULTS/strace.txt"
+        # Thread names, to read the above.
+        cp "$work/strace.threads" "$RESULTS/strace-threads.txt" 2>/dev/null || true
+    fi
+}
