@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The release is reproducible: `make package` run again on the same sources,
+# copied to another folder, later, in a time zone on the other side of UTC,
+# under another umask and without ccache, writes the same SHA256SUMS. On a
+# difference it names each artifact that differs and its first differing
+# member, and shows the start of diffoscope's report on it.
+#
+#   reproducible_test.sh DIST_DIR SOURCE_DIR
+#
+# DIST_DIR is what `make package` made in SOURCE_DIR; the sources copied are
+# the files git keeps or would keep there, committed or not. KEEP=1 keeps
+# the second build.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../support/xvfb.sh"
+
+usage="usage: reproducible_test.sh DIST_DIR SOURCE_DIR"
+dist=${1:?$usage}
+source=${2:?$usage}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+require_tools package git make tar diffoscope msiinfo
+[ -s "$dist/SHA256SUMS" ] || fail "no SHA256SUMS in $dist (make package)"
+dist=$(cd "$dist" && pwd)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-reproducible.XXXXXX")
+cleanup() { [ -n "${KEEP:-}" ] && echo "kept: $work" || rm -rf "$work"; }
+trap cleanup EXIT
+
+# POSIX time zones, so that no zone data is needed: east of UTC by 14 hours
+# when this one is west of it, else west by 12.
+case $(date +%z) in
+-*) zone=XST-14 ;;
+*) zone=XST+12 ;;
+esac
+case $(umask) in
+0077) mask=0022 ;;
+*) mask=0077 ;;
+esac
+
+other=$work/sources-again
+mkdir "$other"
+(cd "$source" && git ls-files -z --cached --others --exclude-standard |
+    tar --null --files-from=- --ignore-failed-read -cf -) |
+    (umask "$mask" && cd "$other" && tar --no-same-permissions --no-same-owner -xf -)
+
+started=$(date +%s)
+status=0
+(
+    cd "$other"
+    umask "$mask"
+    unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER SOURCE_DATE_EPOCH MAKEFLAGS MFLAGS MAKELEVEL
+    CCACHE_DISABLE=1 TZ=$zone make package DIST_DIR="$work/dist"
+) >"$work/build.log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+    tail -n 40 "$work/build.log" >&2
+    fail "make package in $other ended with $status"
+fi
+echo "built again in $other, TZ=$zone, umask $mask, without ccache: $(($(date +%s) - started)) s"
+
+if cmp -s "$dist/SHA256SUMS" "$work/dist/SHA256SUMS"; then
+    cat "$dist/SHA256SUMS"
+    echo "PASS: the two builds' SHA256SUMS are equal"
+    exit 0
+fi
+
+# One line per part of an installer, with its digest: the summary, each
+# table, each stream (the cabinet of the files among them).
+msi_parts() {
+    local part
+    msiinfo suminfo "$1" | sed 's/^/summary: /'
+    for part in $(msiinfo tables "$1"); do
+        echo "table $part $(msiinfo export "$1" "$part" | sha256sum)"
+    done
+    for part in $(msiinfo streams "$1"); do
+        echo "stream $part $(msiinfo extract "$1" "$part" | sha256sum)"
+    done
+}
+
+diff "$dist/SHA256SUMS" "$work/dist/SHA256SUMS" >&2 || true
+while read -r sum name; do
+    [ "$(awk -v name="$name" '$2 == name { print $1 }' "$work/dist/SHA256SUMS")" = "$sum" ] && continue
+    diffoscope --no-progress --text - "$dist/$name" "$work/dist/$name" >"$work/diffoscope.txt" 2>&1 || true
+    first=$(grep -m 1 -o '├── .*' "$work/diffoscope.txt" | sed 's/^├── //') || true
+    # diffoscope sees an installer as bytes only.
+    case $name in
+    *.msi) first=$(diff <(msi_parts "$dist/$name") <(msi_parts "$work/dist/$name") |
+        sed -n 's/^< //p' | head -n 1 | sed 's/ [0-9a-f]\{64\}  -$//') ;;
+    esac
+    echo "DIFFERS: $name, first in: ${first:-(the file itself)}" >&2
+    head -n 40 "$work/diffoscope.txt" >&2
+    status=1
+done <"$dist/SHA256SUMS"
+[ "$status" -eq 0 ] || fail "the second build's artifacts differ from those in $dist"
+fail "the two builds' SHA256SUMS differ"
