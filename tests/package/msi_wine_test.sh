@@ -127,7 +127,7 @@ folder=${location:3}
 shortcuts=$(find "$drive_c" -path '*/Start Menu/Programs/Vantrel.lnk')
 [ "$(grep -c . <<<"$shortcuts")" -eq 1 ] || fail "Start-menu shortcuts: '$shortcuts', expected one"
 expect_one_entry "$version"
-echo "installed $version: $(files | grep -ci vantrel) paths, shortcut ${shortcuts#"$drive_c"/}"
+echo "installed $version: $(files | grep -ci vantrel) paths, shortcut ${shortcuts#"$drive_c"/}, install location $location"
 
 # The installed program: its window, and a real click on "Close".
 "$WINE" "C:\\Program Files\\Vantrel\\vantrel.exe" >"$work/vantrel.log" 2>&1 &
