@@ -69,9 +69,13 @@ if cmp -s "$dist/SHA256SUMS" "$work/dist/SHA256SUMS"; then
 fi
 
 # One line per part of an installer, with its digest: the summary, each
-# table, each stream (the cabinet of the files among them).
+# table, each stream (the cabinet of the files among them). msiinfo writes
+# a table's binary cells as files beside it, so it runs in a folder of its
+# own.
 msi_parts() {
     local part
+    mkdir -p "$work/parts"
+    cd "$work/parts"
     msiinfo suminfo "$1" | sed 's/^/summary: /'
     for part in $(msiinfo tables "$1"); do
         echo "table $part $(msiinfo export "$1" "$part" | sha256sum)"
@@ -81,17 +85,32 @@ msi_parts() {
     done
 }
 
+# The first part of two artifacts that differs, from diffoscope's report in
+# $work/diffoscope.txt: its first section, and where that is a listing of
+# members, the first member listed differently. diffoscope sees an installer
+# as bytes only, so its parts are compared here.
+first_difference() {
+    local section member
+    case $1 in
+    *.msi)
+        diff <(msi_parts "$1") <(msi_parts "$2") | sed -n 's/^< //p' | head -n 1 |
+            sed 's/ [0-9a-f]\{64\}  -$//' || true
+        return
+        ;;
+    esac
+    section=$(grep -m 1 -o '├── .*' "$work/diffoscope.txt" | sed 's/^├── //') || true
+    member=$(awk -v section="├── $section" '
+        $0 == section { inside = 1; next }
+        inside && /^├── / { exit }
+        inside && /^(│ )+-/ && $NF !~ /^[0-9.%:]+$/ { print $NF; exit }' "$work/diffoscope.txt")
+    echo "${member:+$member, in }${section:-the file itself}"
+}
+
 diff "$dist/SHA256SUMS" "$work/dist/SHA256SUMS" >&2 || true
 while read -r sum name; do
     [ "$(awk -v name="$name" '$2 == name { print $1 }' "$work/dist/SHA256SUMS")" = "$sum" ] && continue
-    diffoscope --no-progress --text - "$dist/$name" "$work/dist/$name" >"$work/diffoscope.txt" 2>&1 || true
-    first=$(grep -m 1 -o '├── .*' "$work/diffoscope.txt" | sed 's/^├── //') || true
-    # diffoscope sees an installer as bytes only.
-    case $name in
-    *.msi) first=$(diff <(msi_parts "$dist/$name") <(msi_parts "$work/dist/$name") |
-        sed -n 's/^< //p' | head -n 1 | sed 's/ [0-9a-f]\{64\}  -$//') ;;
-    esac
-    echo "DIFFERS: $name, first in: ${first:-(the file itself)}" >&2
+    diffoscope --no-progress --text - "$dist/$name" "$work/dist/$name" </dev/null >"$work/diffoscope.txt" 2>&1 || true
+    echo "DIFFERS: $name, first in: $(first_difference "$dist/$name" "$work/dist/$name")" >&2
     head -n 40 "$work/diffoscope.txt" >&2
     status=1
 done <"$dist/SHA256SUMS"
