@@ -28,7 +28,13 @@ require_tools package git make tar diffoscope msiinfo
 dist=$(cd "$dist" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-reproducible.XXXXXX")
-cleanup() { [ -n "${KEEP:-}" ] && echo "kept: $work" || rm -rf "$work"; }
+cleanup() {
+    if [ -n "${KEEP:-}" ]; then
+        echo "kept: $work"
+    else
+        rm -rf "$work"
+    fi
+}
 trap cleanup EXIT
 
 # POSIX time zones, so that no zone data is needed: east of UTC by 14 hours

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the package tests of the Windows artifacts.
 #
 #   check_crlf FILE...   adds to the array problems a line for each FILE
