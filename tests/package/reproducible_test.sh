@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The release is reproducible: `make package` run again on the same sources,
 # copied to another folder, later, in a time zone on the other side of UTC,
-# under another umask and without ccache, writes the same SHA256SUMS. On a
+# under another umask and locale and without ccache, writes the same
+# SHA256SUMS. On a
 # difference it names each artifact that differs and its first differing
 # member, and shows the start of diffoscope's report on it.
 #
@@ -47,6 +48,10 @@ case $(umask) in
 0077) mask=0022 ;;
 *) mask=0077 ;;
 esac
+case ${LC_ALL:-${LANG:-C}} in
+C | POSIX) language=C.UTF-8 ;;
+*) language=C ;;
+esac
 
 other=$work/sources-again
 mkdir "$other"
@@ -60,13 +65,14 @@ status=0
     cd "$other"
     umask "$mask"
     unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER SOURCE_DATE_EPOCH MAKEFLAGS MFLAGS MAKELEVEL
-    CCACHE_DISABLE=1 TZ=$zone make package DIST_DIR="$work/dist"
+    CCACHE_DISABLE=1 TZ=$zone LC_ALL=$language make package DIST_DIR="$work/dist"
 ) >"$work/build.log" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
     tail -n 40 "$work/build.log" >&2
     fail "make package in $other ended with $status"
 fi
-echo "built again in $other, TZ=$zone, umask $mask, without ccache: $(($(date +%s) - started)) s"
+echo "built again in $other, TZ=$zone, umask $mask, LC_ALL=$language, without ccache:" \
+    "$(($(date +%s) - started)) s"
 
 if cmp -s "$dist/SHA256SUMS" "$work/dist/SHA256SUMS"; then
     cat "$dist/SHA256SUMS"
