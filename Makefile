@@ -76,8 +76,9 @@ test-san: build-san
 test-windows: build-windows
 	ctest --test-dir $(WIN_BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# The artifacts in dist/: lintian, the desktop's validators, a clean Debian
-# root and the installer under Wine (tests/package).
+# The artifacts in dist/: lintian, the desktop's validators, the program's
+# hardening, a clean Debian root, the installer under Wine, and a second
+# `make package` elsewhere that must give the same SHA256SUMS (tests/package).
 test-package: package
 	cmake --build $(WIN_BUILD_DIR) -j $(JOBS) --target window_probe
 	ctest --test-dir $(PKG_BUILD_DIR) --output-on-failure -j $(JOBS)

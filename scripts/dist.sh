@@ -6,6 +6,8 @@
 #
 #   dist.sh DIST_DIR ARTIFACT_DIR...
 set -euo pipefail
+# The artifacts, and so SHA256SUMS, in the same order whatever the locale.
+export LC_ALL=C
 dist=${1:?usage: dist.sh DIST_DIR ARTIFACT_DIR...}
 shift
 mkdir -p "$dist"

@@ -38,13 +38,19 @@ declare -A PACKAGES=(
     # test in a network namespace
     [windows]="cmake make g++-mingw-w64-x86-64-posix wine64 googletest librsvg2-bin icoutils xvfb xdotool iproute2 jq python3"
     # the Debian package (debhelper, with the build group as its build
-    # dependencies), the Windows installer (wixl; msiinfo to look into it)
-    # and the zip; the tests of them: lintian, the desktop entry's and
-    # AppStream's validators, mmdebstrap for a clean Debian root, unzip
-    [package]="debhelper dpkg-dev wixl msitools zip unzip lintian desktop-file-utils appstream mmdebstrap"
+    # dependencies), the Windows installer (wixl; msiinfo to look into it,
+    # libmsi's Python bindings to set its package code and dates) and the
+    # zip; the tests of them: lintian, the desktop entry's and AppStream's
+    # validators, mmdebstrap for a clean Debian root, unzip, diffoscope to
+    # show how two builds differ
+    [package]="debhelper dpkg-dev wixl msitools python3-gi gir1.2-libmsi-1.0 zip unzip lintian desktop-file-utils appstream mmdebstrap diffoscope-minimal"
     # `make format`: the C++ in the style of .clang-format
     [format]="clang-format"
 )
+
+# Installed without their Recommends: diffoscope recommends a tool for every
+# format it reads, hundreds of packages that no task here needs.
+NO_RECOMMENDS=(diffoscope-minimal)
 
 groups=("$@")
 [ ${#groups[@]} -eq 0 ] && groups=(build)
@@ -118,4 +124,15 @@ if [ ${#unavailable[@]} -gt 0 ]; then
 fi
 
 echo "install-deps: installing ${missing[*]}"
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q "${missing[@]}"
+with_recommends=()
+without_recommends=()
+for package in "${missing[@]}"; do
+    if printf '%s\n' "${NO_RECOMMENDS[@]}" | grep -qxF "$package"; then
+        without_recommends+=("$package")
+    else
+        with_recommends+=("$package")
+    fi
+done
+apt_install() { DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q "$@"; }
+[ ${#with_recommends[@]} -eq 0 ] || apt_install "${with_recommends[@]}"
+[ ${#without_recommends[@]} -eq 0 ] || apt_install --no-install-recommends "${without_recommends[@]}"

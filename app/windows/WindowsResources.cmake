@@ -38,17 +38,24 @@ function(vantrel_windows_manifest name out_var)
   set(${out_var} ${manifest} PARENT_SCOPE)
 endfunction()
 
-# The program: icon, manifest, version information; a GUI program (no
-# console window), stripped in release builds.
+# The program: icon, manifest, version information (the copyright is the
+# licence's); a GUI program (no console window), stripped in release builds,
+# its header without the link's time, so that the same sources give the same
+# program.
 function(vantrel_windows_program target)
   vantrel_windows_icon(VANTREL_ICON)
   vantrel_windows_manifest(${target} VANTREL_MANIFEST)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE VANTREL_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+  if(NOT VANTREL_COPYRIGHT)
+    message(FATAL_ERROR "LICENSE has no line starting 'Copyright '")
+  endif()
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
   configure_file(${VANTREL_WINDOWS_RESOURCE_DIR}/vantrel.rc.in ${rc} @ONLY)
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${VANTREL_ICON};${VANTREL_MANIFEST}")
   target_sources(${target} PRIVATE ${rc} ${VANTREL_ICON})
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
-  target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+  target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp $<$<CONFIG:Release,MinSizeRel>:-s>)
 endfunction()
 
 # A test program with the program's manifest, so that it gets the same

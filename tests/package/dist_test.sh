@@ -2,12 +2,20 @@
 # The release folder holds the named artifacts and SHA256SUMS, nothing else,
 # every sum matches, and the zip unpacks into one folder, vantrel-<version>,
 # holding the program, its licence, the notices and the README with the
-# user's guide:
+# user's guide; every text file in it ends its lines with CRLF, and the
+# program's version information names VANTREL_PUBLISHER as its company and
+# the licence's copyright line as its copyright:
 #
-#   dist_test.sh DIST_DIR ARTIFACT... (the .zip among them)
+#   VANTREL_PUBLISHER=... dist_test.sh DIST_DIR ARTIFACT... (the .zip among them)
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/windows-text.sh"
 dist=${1:?usage: dist_test.sh DIST_DIR ARTIFACT...}
 shift
+publisher=${VANTREL_PUBLISHER:?VANTREL_PUBLISHER must name the publisher}
+command -v wrestool >/dev/null || { echo "missing wrestool (scripts/install-deps.sh windows: icoutils)" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 fail() {
     echo "FAIL: $*" >&2
@@ -33,7 +41,18 @@ for artifact in "$@"; do
         readme=$(unzip -p "$dist/$artifact" "$folder/README.txt")
         grep -q $'^Reading the window\r$' <<<"$readme" ||
             fail "$artifact's README.txt holds no guide (no line 'Reading the window')"
+        unzip -q "$dist/$artifact" -d "$work"
+        problems=()
+        check_crlf "$work/$folder"/*.txt
+        copyright=$(grep -m 1 '^Copyright ' "$work/$folder/LICENSE.txt" | tr -d '\r')
+        wrestool -x --raw --type=16 "$work/$folder/vantrel.exe" | "$here/version_strings.py" >"$work/version"
+        for wanted in "CompanyName=$publisher" "LegalCopyright=$copyright"; do
+            grep -qxF "$wanted" "$work/version" ||
+                problems+=("vantrel.exe's version information has no $wanted (it has: $(tr '\n' ';' <"$work/version"))")
+        done
+        [ ${#problems[@]} -eq 0 ] || fail "$artifact: $(printf '%s; ' "${problems[@]}")"
         ;;
     esac
 done
-echo "PASS: $dist holds $* and SHA256SUMS, all sums match, the zip holds its four files in one folder"
+echo "PASS: $dist holds $* and SHA256SUMS, all sums match, the zip holds its four files in one folder," \
+    "its texts with CRLF, the program with its company and copyright"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine, in a fresh prefix on an X server of its
 # own:
-#   - `msiexec /i /qn` puts the program, its licence and notices into
-#     Program Files\Vantrel and the shortcut into the Start menu, and the
-#     uninstall entry carries the name, publisher, version and icon;
+#   - `msiexec /i /qn` puts the program, its licence, notices and guide
+#     (README.txt) into Program Files\Vantrel, every text file with CRLF
+#     line ends, and the shortcut into the Start menu, and the uninstall
+#     entry carries the name, publisher (VANTREL_PUBLISHER), version, icon
+#     and the folder installed to;
 #   - the installed program opens its window, and a real click on "Close"
 #     ends it with exit code 0;
 #   - an installer of a higher patch version, made here, replaces it and
@@ -11,10 +13,11 @@
 #     version, and the lower version is refused over it;
 #   - `msiexec /x /qn` leaves no file of it behind.
 #
-#   msi_wine_test.sh vantrel-X.Y.Z-x64.msi make-msi.sh window_probe.exe
+#   VANTREL_PUBLISHER=... msi_wine_test.sh vantrel-X.Y.Z-x64.msi make-msi.sh window_probe.exe
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/xvfb.sh"
+. "$here/windows-text.sh"
 
 usage="usage: msi_wine_test.sh vantrel-X.Y.Z-x64.msi make-msi.sh window_probe.exe"
 msi=${1:?$usage}
@@ -23,6 +26,7 @@ probe=${3:?$usage}
 title=$vantrel_title
 . "$here/../support/windows/wine-prefix.sh"
 require_tools "windows test package" Xvfb xdotool "$WINE" "$WINESERVER" wixl
+publisher=${VANTREL_PUBLISHER:?VANTREL_PUBLISHER must name the publisher}
 
 version=$(basename "$msi" | sed -n 's/^vantrel-\([0-9]*\.[0-9]*\)\.\([0-9]*\)-x64\.msi$/\1 \2/p')
 [ -n "$version" ] || { echo "FAIL: $msi is not named vantrel-X.Y.Z-x64.msi" >&2; exit 1; }
@@ -91,9 +95,9 @@ expect_one_entry() {
     local found icon
     found=$(entries)
     [ "$(grep -c . <<<"$found")" -eq 1 ] || fail "uninstall entries for Vantrel: '$found', expected one"
-    IFS='|' read -r shown_version publisher <<<"$found"
+    IFS='|' read -r shown_version shown_publisher <<<"$found"
     [ "$shown_version" = "$1" ] || fail "the uninstall entry shows version '$shown_version', not $1"
-    [ "$publisher" = "the Vantrel developers" ] || fail "the uninstall entry's publisher is '$publisher'"
+    [ "$shown_publisher" = "$publisher" ] || fail "the uninstall entry's publisher is '$shown_publisher'"
     # Apps & features shows the icon the installer registered for the product.
     icon=$(vantrel_keys 'HKLM\Software\Classes\Installer\Products' ProductName ProductIcon)
     [[ "$icon" == [Cc]:\\* ]] || fail "no icon registered for the product: '$icon'"
@@ -105,14 +109,25 @@ files >"$work/before"
 
 # Install.
 msiexec /i "$(windows_path "$msi")"
-for file in vantrel.exe LICENSE.txt NOTICES.txt; do
-    [ -s "$install_dir/$file" ] || fail "no $file in Program Files\\Vantrel"
+# Every detail of the install, each one wrong named at once.
+problems=()
+for file in vantrel.exe LICENSE.txt NOTICES.txt README.txt; do
+    [ -s "$install_dir/$file" ] || problems+=("no $file in Program Files\\Vantrel")
 done
+check_crlf "$install_dir"/*.txt
+details=$(vantrel_keys 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' DisplayName \
+    Publisher InstallLocation)
+IFS='|' read -r shown_publisher location <<<"$details"
+[ "$shown_publisher" = "$publisher" ] || problems+=("the uninstall entry's publisher is '$shown_publisher', not '$publisher'")
+folder=${location:3}
+[[ "$location" == [Cc]:\\*\\ && -s "$drive_c/${folder//\\//}vantrel.exe" ]] ||
+    problems+=("the uninstall entry's install location is '$location', not the folder of vantrel.exe")
+[ ${#problems[@]} -eq 0 ] || fail "$(printf '%s; ' "${problems[@]}")"
 # Under Wine the Start menu of a per-machine package is the user's.
 shortcuts=$(find "$drive_c" -path '*/Start Menu/Programs/Vantrel.lnk')
 [ "$(grep -c . <<<"$shortcuts")" -eq 1 ] || fail "Start-menu shortcuts: '$shortcuts', expected one"
 expect_one_entry "$version"
-echo "installed $version: $(files | grep -ci vantrel) paths, shortcut ${shortcuts#"$drive_c"/}"
+echo "installed $version: $(files | grep -ci vantrel) paths, shortcut ${shortcuts#"$drive_c"/}, install location $location"
 
 # The installed program: its window, and a real click on "Close".
 "$WINE" "C:\\Program Files\\Vantrel\\vantrel.exe" >"$work/vantrel.log" 2>&1 &
@@ -130,20 +145,23 @@ app_pid=
 [ "$status" -eq 0 ] || { tr -d '\r' <"$work/vantrel.log" >&2; fail "the installed vantrel ended with $status"; }
 echo "the installed program's window closed by a click, exit code 0"
 
-# A higher version replaces it, and so does a rebuild of that version (a
-# ProductCode of its own); the lower one is refused and changes nothing.
+# A higher version replaces it; a rebuild of that version is the same
+# installer, byte for byte, and installing it again keeps the one entry; the
+# lower one is refused and changes nothing.
 "$make_msi" "$newer" "$work/vantrel-$newer-x64.msi"
 msiexec /i "$(windows_path "$work/vantrel-$newer-x64.msi")"
 expect_one_entry "$newer"
 [ -s "$install_dir/vantrel.exe" ] || fail "no vantrel.exe after the upgrade"
 "$make_msi" "$newer" "$work/rebuilt/vantrel-$newer-x64.msi"
+cmp "$work/vantrel-$newer-x64.msi" "$work/rebuilt/vantrel-$newer-x64.msi" >&2 ||
+    fail "a rebuild of the $newer installer differs from the first"
 msiexec /i "$(windows_path "$work/rebuilt/vantrel-$newer-x64.msi")"
 expect_one_entry "$newer"
 status=0
 "$WINE" msiexec /i "$(windows_path "$msi")" /qn >/dev/null 2>&1 || status=$?
 [ "$status" -ne 0 ] || fail "installing $version over $newer was not refused"
 expect_one_entry "$newer"
-echo "upgraded to $newer and reinstalled by a rebuild: one entry; $version over it refused (msiexec $status)"
+echo "upgraded to $newer and reinstalled by an equal rebuild: one entry; $version over it refused (msiexec $status)"
 
 # Uninstall: nothing of it is left.
 msiexec /x "$(windows_path "$work/rebuilt/vantrel-$newer-x64.msi")"
