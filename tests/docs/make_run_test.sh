@@ -6,7 +6,6 @@
 #
 #   make_run_test.sh SOURCE_DIR WORK_DIR
 #
-# The copy holds the files git tracks or would track (not build dirs).
 set -uo pipefail
 tree=${1:?usage: make_run_test.sh SOURCE_DIR WORK_DIR}
 work=${2:?usage: make_run_test.sh SOURCE_DIR WORK_DIR}
@@ -16,12 +15,22 @@ fail() {
     exit 1
 }
 
-command -v git >/dev/null || fail "missing git"
+# The files of the tree: those git tracks or would track in a checkout;
+# elsewhere (a copy of the tracked files, as on a fresh root) all but the
+# build and release folders.
+tree_files() {
+    if command -v git >/dev/null && git -C "$tree" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "$tree" ls-files -z --cached --others --exclude-standard |
+            while IFS= read -r -d '' file; do [ -e "$tree/$file" ] && printf '%s\0' "$file"; done
+    else
+        (cd "$tree" && find . -mindepth 1 \( -path './build*' -o -path ./dist -o -path ./.git \) -prune -o \
+            ! -type d -print0)
+    fi
+}
+
 rm -rf "$work"
 mkdir -p "$work/tree"
-(cd "$tree" && git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
-    tar --null -T - -c) | tar -x -C "$work/tree" || fail "cannot copy the tree"
+tree_files | (cd "$tree" && tar --null -T - -c) | tar -x -C "$work/tree" || fail "cannot copy the tree"
 
 output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM make -C "$work/tree" --no-print-directory run JOBS=2 2>&1)
 status=$?
