@@ -239,6 +239,18 @@ std::string SelectedTabView(HWND tabs)
            ", the row shows " + std::to_string(row.left) + ".." + std::to_string(row.right);
 }
 
+// Whether the row's tabs, end to end, are wider than the row.
+bool RowOverflows(HWND tabs)
+{
+    const LRESULT count = SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0);
+    RECT first{}, last{}, row{};
+    if (count <= 0 || !SendMessageW(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first)) ||
+        !SendMessageW(tabs, TCM_GETITEMRECT, count - 1, reinterpret_cast<LPARAM>(&last)))
+        return false;
+    GetClientRect(tabs, &row);
+    return last.right - first.left > row.right - row.left;
+}
+
 // Tabs come and go while a page is shown: the selected tab stays in view,
 // also when the row no longer holds every tab and shows arrows, and when
 // the shown page loses its tab and another is selected.
@@ -252,6 +264,8 @@ TEST_F(NativeStateTest, TheSelectedTabStaysInViewWhenTabsComeAndGo)
         {9, {3, 8}}, {9, {1, 8}}, {9, {3, 5, 6, 7, 8}}, {9, {8, 3, 8}}, {9, {0, 8, 2, 8}},
         {1, {3, 8}}, {3, {3, 8}}, {3, {8, 3, 8}},       {7, {7, 8}},    {8, {8, 3, 8}},
     };
+    bool overflowed = false;
+    UINT dpi = 0;
     for (const Case& each : cases) {
         ScriptedTables script;
         for (int interfaces : each.interfaces)
@@ -260,6 +274,7 @@ TEST_F(NativeStateTest, TheSelectedTabStaysInViewWhenTabsComeAndGo)
         ShowAndSettle(*form);
         form->PageControl1->ActivePage = &Sheet(*form, each.shown);
         HWND tabs = Native(*form->PageControl1);
+        dpi = WindowDpi(tabs);
         std::string counts = std::to_string(each.interfaces.front());
         for (size_t step = 1; step < each.interfaces.size(); ++step) {
             counts += " to " + std::to_string(each.interfaces[step]);
@@ -267,12 +282,17 @@ TEST_F(NativeStateTest, TheSelectedTabStaysInViewWhenTabsComeAndGo)
             Settle();
             SCOPED_TRACE("page " + std::to_string(each.shown) + ", interfaces " + counts);
             EXPECT_EQ(SelectedTabView(tabs), "in view");
-            if (each.interfaces[step] == 8) {
+            if (RowOverflows(tabs)) {
+                overflowed = true;
                 HWND arrows = FindWindowExW(tabs, nullptr, UPDOWN_CLASSW, nullptr);
-                EXPECT_TRUE(arrows && IsWindowVisible(arrows))
-                    << "the row holds all 9 tabs: the case shows nothing";
+                EXPECT_TRUE(arrows && IsWindowVisible(arrows)) << "tabs beyond the row and no arrows";
             }
         }
+    }
+    // At a higher dpi the system's font may leave room for all nine tabs;
+    // at 96 dpi they never fit, so there the cases do scroll the row.
+    if (dpi == 96) {
+        EXPECT_TRUE(overflowed) << "the row held every tab: no case needed the arrows";
     }
 }
 
