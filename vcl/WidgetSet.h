@@ -11,13 +11,17 @@
 // - What the handles share (the templates T<Backend>WSControl and
 //   T<Backend>WSWinControl, the way from a handle to its native object) is
 //   in <Backend>WSControls.{h,cpp}.
-// - The native objects the handles stand on are in <Backend>Widgets.{h,cpp}
-//   or, when large, a file named after one (QtListBoxView.{h,cpp}): on Qt
-//   the widgets, which call back into their control and know no handle
-//   class; on Win32 the window classes that each handle derives from.
+// - The native objects the handles stand on: on Qt the widgets, which call
+//   back into their control and know no handle class, in QtWidgets.{h,cpp};
+//   on Win32 the window classes that each handle derives from, in
+//   Win32Windows.{h,cpp}. A large one has a file named after it
+//   (QtListBoxView.{h,cpp}).
+// - The application that the handle of TApplication runs is in
+//   <Backend>Application.{h,cpp}.
 // - Tests reach the native object behind a control through
 //   <Backend>WidgetOf.h (QtWidgetOf, Win32WidgetOf).
-// - Names carry their backend instead of a namespace (Qt..., Win32...).
+// - Names carry their backend instead of a namespace (Qt..., Win32...),
+//   the global functions' too (QtParentWidget, Win32Scale).
 // - Any other file is named after what it declares, and a .cpp after the .h
 //   it defines.
 #pragma once

@@ -216,7 +216,7 @@ QtApplication::QtApplication(int& argc, char** argv) : QApplication(BeforeOpenin
     // Only closing the main form ends Run: a message box or a test's
     // window being the last one open must not.
     setQuitOnLastWindowClosed(false);
-    InitProgramIconResource();
+    QtInitProgramIconResource();
     QAccessible::installFactory(FormAccessible);
     QAccessible::installFactory(QtTabRowAccessible);
 }
@@ -229,7 +229,7 @@ bool QtApplication::notify(QObject* receiver, QEvent* event)
     // making the window, which delayed its first map by some 3.5 ms.
     if (event->type() == QEvent::Expose && !iconGiven_) {
         iconGiven_ = true;
-        QTimer::singleShot(0, this, [] { setWindowIcon(ProgramIcon()); });
+        QTimer::singleShot(0, this, [] { setWindowIcon(QtProgramIcon()); });
     }
     try {
         return QApplication::notify(receiver, event);

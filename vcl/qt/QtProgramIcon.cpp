@@ -17,7 +17,7 @@
 
 // The icon's resources live in this static library; outside any namespace,
 // as Q_INIT_RESOURCE needs.
-void InitProgramIconResource()
+void QtInitProgramIconResource()
 {
     Q_INIT_RESOURCE(vantrel);
 }
@@ -97,7 +97,7 @@ private:
 
 }  // namespace
 
-QIcon ProgramIcon()
+QIcon QtProgramIcon()
 {
     return QIcon(new ProgramIconEngine);
 }

@@ -4,8 +4,8 @@
 
 #include <QIcon>
 
-// Makes the pictures known to Qt; before the first ProgramIcon.
-void InitProgramIconResource();
+// Makes the pictures known to Qt; before the first QtProgramIcon.
+void QtInitProgramIconResource();
 
 // The icon, each size read from the resources when it is asked for.
-QIcon ProgramIcon();
+QIcon QtProgramIcon();

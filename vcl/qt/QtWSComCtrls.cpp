@@ -264,7 +264,7 @@ void TQtWSPageControl::TakeOut(TQtWSTabSheet& sheet)
 
 std::unique_ptr<TWSPageControl> CreateWSPageControl(TPageControl& pageControl, TWSWinControl& parent)
 {
-    return std::make_unique<TQtWSPageControl>(pageControl, ParentWidget(parent));
+    return std::make_unique<TQtWSPageControl>(pageControl, QtParentWidget(parent));
 }
 
 std::unique_ptr<TWSTabSheet> CreateWSTabSheet(TTabSheet& sheet, TWSPageControl& pageControl)

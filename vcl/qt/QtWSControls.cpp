@@ -2,15 +2,15 @@
 
 #include <stdexcept>
 
-QWidget* WidgetOf(const TWSControl* handle)
+QWidget* QtWidgetOfHandle(const TWSControl* handle)
 {
     const auto* qt = dynamic_cast<const TQtWSHandle*>(handle);
     return qt ? qt->NativeWidget() : nullptr;
 }
 
-QWidget& ParentWidget(TWSWinControl& parent)
+QWidget& QtParentWidget(TWSWinControl& parent)
 {
-    QWidget* widget = WidgetOf(&parent);
+    QWidget* widget = QtWidgetOfHandle(&parent);
     if (!widget)
         throw std::logic_error("a control's parent has no Qt widget");
     return *widget;

@@ -21,7 +21,7 @@ public:
 };
 
 // The widget behind a handle of this widget set, or null.
-QWidget* WidgetOf(const TWSControl* handle);
+QWidget* QtWidgetOfHandle(const TWSControl* handle);
 
 // Text of the class library (8-bit, the system's code page) for Qt.
 inline QString ToQt(const std::string& text)
@@ -87,7 +87,7 @@ public:
     {
         QWidget* previous = nullptr;
         for (const TWSControl* child : children) {
-            QWidget* widget = WidgetOf(child);
+            QWidget* widget = QtWidgetOfHandle(child);
             if (!widget)
                 continue;
             if (previous)
@@ -98,4 +98,4 @@ public:
 };
 
 // The parent widget that children of a container handle are made in.
-QWidget& ParentWidget(TWSWinControl& parent);
+QWidget& QtParentWidget(TWSWinControl& parent);

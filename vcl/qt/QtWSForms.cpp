@@ -30,7 +30,7 @@ public:
 
     int Run(TWSForm& mainForm) override
     {
-        auto* window = dynamic_cast<QtFormWidget*>(WidgetOf(&mainForm));
+        auto* window = dynamic_cast<QtFormWidget*>(QtWidgetOfHandle(&mainForm));
         if (!window)
             return 0;
         window->endsRun = true;

@@ -60,15 +60,15 @@ public:
 
 std::unique_ptr<TWSButton> CreateWSButton(TButton& button, TWSWinControl& parent)
 {
-    return std::make_unique<TQtWSButton>(button, ParentWidget(parent));
+    return std::make_unique<TQtWSButton>(button, QtParentWidget(parent));
 }
 
 std::unique_ptr<TWSCheckBox> CreateWSCheckBox(TCheckBox& checkBox, TWSWinControl& parent)
 {
-    return std::make_unique<TQtWSCheckBox>(checkBox, ParentWidget(parent));
+    return std::make_unique<TQtWSCheckBox>(checkBox, QtParentWidget(parent));
 }
 
 std::unique_ptr<TWSListBox> CreateWSListBox(TListBox& listBox, TWSWinControl& parent)
 {
-    return std::make_unique<TQtWSListBox>(listBox, ParentWidget(parent));
+    return std::make_unique<TQtWSListBox>(listBox, QtParentWidget(parent));
 }

@@ -4,5 +4,5 @@
 
 QWidget* QtWidgetOf(const TControl& control)
 {
-    return WidgetOf(control.Handle());
+    return QtWidgetOfHandle(control.Handle());
 }

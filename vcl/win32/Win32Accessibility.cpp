@@ -26,7 +26,7 @@ std::wstring Wide(const std::string& text)
 
 }  // namespace
 
-bool AnnotateName(HWND window, const std::string& name)
+bool Win32AnnotateName(HWND window, const std::string& name)
 {
     IAccPropServices* services = AnnotationService();
     if (!services)
@@ -37,7 +37,7 @@ bool AnnotateName(HWND window, const std::string& name)
     return SUCCEEDED(set);
 }
 
-void ClearNameAnnotation(HWND window)
+void Win32ClearNameAnnotation(HWND window)
 {
     IAccPropServices* services = AnnotationService();
     if (!services)
@@ -47,7 +47,7 @@ void ClearNameAnnotation(HWND window)
     services->Release();
 }
 
-void TellItemRenamed(HWND window, int row)
+void Win32TellItemRenamed(HWND window, int row)
 {
     // Items are the client object's children, counted from 1.
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window, OBJID_CLIENT, row + 1);

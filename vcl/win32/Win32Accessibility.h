@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "vcl/win32/Win32Widgets.h"
+#include "vcl/win32/Win32Windows.h"
 
 // The name of `window`'s client object; false where the system keeps no
 // annotations (Wine's oleacc answers E_NOTIMPL).
-bool AnnotateName(HWND window, const std::string& name);
+bool Win32AnnotateName(HWND window, const std::string& name);
 // Drops the annotation before the window goes, so that a window made later
 // with the same handle does not inherit it.
-void ClearNameAnnotation(HWND window);
+void Win32ClearNameAnnotation(HWND window);
 // Tells assistive tools that the name (the text) of item `row` of the
 // list `window` changed; they read it again if they are on it.
-void TellItemRenamed(HWND window, int row);
+void Win32TellItemRenamed(HWND window, int row);

@@ -5,14 +5,14 @@
 
 #include "vcl/ComCtrls.h"
 #include "vcl/win32/Win32WSControls.h"
-#include "vcl/win32/Win32Widgets.h"
+#include "vcl/win32/Win32Windows.h"
 
 namespace {
 
 const wchar_t* PageClass()
 {
     static const bool registered =
-        (RegisterWindowClass(L"VantrelPage", Win32Container::WindowProc, false), true);
+        (Win32RegisterWindowClass(L"VantrelPage", Win32Container::WindowProc, false), true);
     (void)registered;
     return L"VantrelPage";
 }
@@ -28,9 +28,9 @@ public:
         Attach(CreateWindowExW(
                    WS_EX_CONTROLPARENT, WC_TABCONTROLW, L"",
                    WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP | TCS_TABS | TCS_SINGLELINE, 0,
-                   0, 0, 0, WidgetOf(&parent), nullptr, Instance(), nullptr),
+                   0, 0, 0, Win32WindowOfHandle(&parent), nullptr, Win32Instance(), nullptr),
                "page control");
-        ApplyFont(FontOf(hwnd_));
+        ApplyFont(Win32FontOf(hwnd_));
     }
     ~TWin32WSPageControl() override;
 
@@ -115,7 +115,7 @@ public:
     {
         Attach(CreateWindowExW(WS_EX_CONTROLPARENT, PageClass(), L"",
                                WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0, pages.Hwnd(),
-                               nullptr, Instance(), nullptr),
+                               nullptr, Win32Instance(), nullptr),
                "page");
         pages_->Add(*this);
     }
@@ -152,14 +152,14 @@ public:
     void Cover(const RECT& area)
     {
         SetWindowPos(hwnd_, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
-                     kMoveChild);
+                     kWin32MoveChild);
     }
 
 protected:
     bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
     {
         if (message == WM_SIZE) {
-            Guarded([this] { owner_.Resized(); });
+            Win32Guarded([this] { owner_.Resized(); });
             result = 0;
             return true;
         }

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "vcl/ExtCtrls.h"
-#include "vcl/win32/Win32Widgets.h"
+#include "vcl/win32/Win32Windows.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ LRESULT CALLBACK TimerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 const wchar_t* TimerClass()
 {
-    static const bool registered = (RegisterWindowClass(L"VantrelTimer", TimerProc, false), true);
+    static const bool registered = (Win32RegisterWindowClass(L"VantrelTimer", TimerProc, false), true);
     (void)registered;
     return L"VantrelTimer";
 }
@@ -23,9 +23,9 @@ class TWin32WSTimer final : public TWSTimer, public Win32Window {
 public:
     explicit TWin32WSTimer(TTimer& owner) : owner_(owner)
     {
-        Attach(
-            CreateWindowExW(0, TimerClass(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), nullptr),
-            "timer");
+        Attach(CreateWindowExW(0, TimerClass(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Win32Instance(),
+                               nullptr),
+               "timer");
     }
     ~TWin32WSTimer() override { Destroy(); }
 
@@ -38,7 +38,7 @@ public:
 
     void Tick()
     {
-        Guarded([this] { owner_.Timer(); });
+        Win32Guarded([this] { owner_.Timer(); });
     }
 
 private:

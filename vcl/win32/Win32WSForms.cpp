@@ -1,14 +1,14 @@
-// The handles of the form, a top-level window of our own class, and of the
-// application: message loop, message box, the display check.
+// The handles of the application object and forms on Win32: the form is a
+// top-level window of our own class; the application's handle runs the
+// message loop of the Win32 application.
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
 
-#include <objbase.h>
-
 #include "vcl/Forms.h"
+#include "vcl/win32/Win32Application.h"
+#include "vcl/win32/Win32DialogKeys.h"
 #include "vcl/win32/Win32WSControls.h"
-#include "vcl/win32/Win32Widgets.h"
+#include "vcl/win32/Win32Windows.h"
 
 namespace {
 
@@ -16,13 +16,14 @@ const DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // The dialog manager walks into the form's children for the keyboard.
 const DWORD kFormExStyle = WS_EX_CONTROLPARENT;
 
-// The main form while Run waits for it to close.
+// The main form while Run waits for it to close; a handle, not the object,
+// since the form may be freed before Run returns.
 HWND runningMainForm = nullptr;
 
 const wchar_t* FormClass()
 {
     static const bool registered =
-        (RegisterWindowClass(L"VantrelForm", Win32Container::WindowProc, true), true);
+        (Win32RegisterWindowClass(L"VantrelForm", Win32Container::WindowProc, true), true);
     (void)registered;
     return L"VantrelForm";
 }
@@ -32,30 +33,12 @@ bool SameSize(SIZE a, SIZE b)
     return a.cx == b.cx && a.cy == b.cy;
 }
 
-// The windows Tab visits inside `parent`, in z-order (the tab order):
-// each shown and enabled window with WS_TABSTOP and, inside one with
-// WS_EX_CONTROLPARENT, those it holds. Unlike the dialog manager's walk,
-// a window that holds controls and takes the focus itself is visited too,
-// before what it holds: the page control's tab row, then its page's list.
-void CollectTabStops(HWND parent, std::vector<HWND>& stops)
-{
-    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        const LONG style = GetWindowLongW(child, GWL_STYLE);
-        if (!(style & WS_VISIBLE) || (style & WS_DISABLED))
-            continue;
-        if (style & WS_TABSTOP)
-            stops.push_back(child);
-        if (GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)
-            CollectTabStops(child, stops);
-    }
-}
-
 class TWin32WSForm final : public TWin32WSWinControl<TWSForm, Win32Container> {
 public:
     explicit TWin32WSForm(TForm& owner) : owner_(owner)
     {
         Attach(CreateWindowExW(kFormExStyle, FormClass(), L"", kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, Instance(), nullptr),
+                               CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, Win32Instance(), nullptr),
                "form");
     }
 
@@ -88,9 +71,9 @@ public:
 
     void SetClientSize(TClientSize size) override
     {
-        const UINT dpi = WindowDpi(hwnd_);
-        const SIZE wanted{Scale(size.Width, dpi), Scale(size.Height, dpi)};
-        SIZE outer = FrameFor(wanted, kFormStyle, kFormExStyle, dpi);
+        const UINT dpi = Win32WindowDpi(hwnd_);
+        const SIZE wanted{Win32Scale(size.Width, dpi), Win32Scale(size.Height, dpi)};
+        SIZE outer = Win32FrameFor(wanted, kFormStyle, kFormExStyle, dpi);
         SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         // The frame drawn may differ from the system metrics' (Wine draws
         // its own); the client area is what counts.
@@ -141,7 +124,7 @@ protected:
         switch (message) {
         case WM_SIZE:
             if (wParam != SIZE_MINIMIZED)
-                Guarded([this] { owner_.Resized(); });
+                Win32Guarded([this] { owner_.Resized(); });
             result = 0;
             return true;
         case WM_GETMINMAXINFO: {
@@ -210,7 +193,7 @@ private:
         if (GetWindowRect(hwnd_, &outer) && GetClientRect(hwnd_, &client) && client.right > 0 &&
             client.bottom > 0 && !IsIconic(hwnd_))
             return {(outer.right - outer.left) - client.right, (outer.bottom - outer.top) - client.bottom};
-        return FrameFor({0, 0}, kFormStyle, kFormExStyle, dpi);
+        return Win32FrameFor({0, 0}, kFormStyle, kFormExStyle, dpi);
     }
 
     SIZE PhysicalClient() const
@@ -222,8 +205,8 @@ private:
 
     void MakeFont()
     {
-        const UINT dpi = WindowDpi(hwnd_);
-        HFONT font = CreateFontA(Scale(fontHeight_, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+        const UINT dpi = Win32WindowDpi(hwnd_);
+        HFONT font = CreateFontA(Win32Scale(fontHeight_, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                  DEFAULT_PITCH | FF_DONTCARE, fontName_.c_str());
         if (!font)
@@ -256,8 +239,7 @@ private:
         HWND target = activeControl_;
         if (!target || !IsWindow(target) || !IsChild(hwnd_, target) || !IsWindowVisible(target) ||
             !IsWindowEnabled(target)) {
-            std::vector<HWND> stops;
-            CollectTabStops(hwnd_, stops);
+            const std::vector<HWND> stops = Win32TabStops(hwnd_);
             target = stops.empty() ? nullptr : stops.front();
         }
         if (target && GetFocus() != target)
@@ -284,9 +266,9 @@ private:
     // The smallest outer size the user may give the form.
     SIZE MinimumFrame() const
     {
-        const UINT dpi = WindowDpi(hwnd_);
+        const UINT dpi = Win32WindowDpi(hwnd_);
         const SIZE frame = Frame(dpi);
-        return {Scale(minClient_.Width, dpi) + frame.cx, Scale(minClient_.Height, dpi) + frame.cy};
+        return {Win32Scale(minClient_.Width, dpi) + frame.cx, Win32Scale(minClient_.Height, dpi) + frame.cy};
     }
 
     // The whole frame, with its caption's buttons, where the user can reach
@@ -338,169 +320,41 @@ private:
     HWND activeControl_ = nullptr;
 };
 
-bool IsOurForm(HWND window)
-{
-    return window && dynamic_cast<TWin32WSForm*>(Win32Window::FromHandle(window)) != nullptr;
-}
-
-// Ctrl+Tab and the like, which the dialog manager leaves to the control
-// holding the focus or one around it.
-bool DialogKey(const MSG& message, HWND root)
-{
-    if (message.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0)
-        return false;
-    if (message.wParam != VK_TAB && message.wParam != VK_NEXT && message.wParam != VK_PRIOR)
-        return false;
-    for (HWND window = message.hwnd; window && window != root; window = GetParent(window)) {
-        Win32Window* control = Win32Window::FromHandle(window);
-        if (control && control->DialogKey(message))
-            return true;
-    }
-    return false;
-}
-
-// Tab and Shift+Tab move the focus round the tab stops; a control that
-// asks for Tab itself keeps it.
-bool TabKey(MSG& message, HWND root)
-{
-    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || GetKeyState(VK_CONTROL) < 0 ||
-        GetKeyState(VK_MENU) < 0)
-        return false;
-    if (message.hwnd &&
-        (SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message)) &
-         (DLGC_WANTTAB | DLGC_WANTALLKEYS)))
-        return false;
-    std::vector<HWND> stops;
-    CollectTabStops(root, stops);
-    if (stops.empty())
-        return false;
-    const bool back = GetKeyState(VK_SHIFT) < 0;
-    const auto at = std::find(stops.begin(), stops.end(), GetFocus());
-    size_t next = back ? stops.size() - 1 : 0;
-    if (at != stops.end()) {
-        const size_t now = static_cast<size_t>(at - stops.begin());
-        next = (now + (back ? stops.size() - 1 : 1)) % stops.size();
-    }
-    SetFocus(stops[next]);
-    return true;
-}
-
-// Keyboard navigation inside our forms, then the usual dispatch. Enter
-// goes to the dialog manager, which asks the form for its default button.
-void Dispatch(MSG& message)
-{
-    HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    if (IsOurForm(root) &&
-        (DialogKey(message, root) || TabKey(message, root) || IsDialogMessageW(root, &message)))
-        return;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-}
-
-using SetAwarenessFunction = BOOL(WINAPI*)(HANDLE);
-
 class TWin32WSApplication final : public TWSApplication {
 public:
-    TWin32WSApplication()
-    {
-        // The manifest asks for it; test programs without one ask here.
-        HMODULE user32 = GetModuleHandleW(L"user32.dll");
-        if (auto setAwareness = reinterpret_cast<SetAwarenessFunction>(
-                reinterpret_cast<void (*)()>(GetProcAddress(user32, "SetProcessDpiAwarenessContext"))))
-            setAwareness(reinterpret_cast<HANDLE>(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2));
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&controls);
-        // The window thread is a single-threaded apartment: the lists' names
-        // are annotated through a COM object.
-        comInitialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    }
-
-    ~TWin32WSApplication() override
-    {
-        if (comInitialized_)
-            CoUninitialize();
-    }
-
     void Initialize() override {}
 
     void SetTitle(const std::string& title) override { title_ = title; }
 
     int Run(TWSForm& mainForm) override
     {
-        HWND form = WidgetOf(&mainForm);
         const HWND outer = runningMainForm;
-        runningMainForm = form;
+        runningMainForm = Win32WindowOfHandle(&mainForm);
         struct Restore {
             HWND outer;
             ~Restore() { runningMainForm = outer; }
         } restore{outer};
         mainForm.Show();
-        MSG message{};
-        for (;;) {
-            const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-            if (got == -1)
-                throw std::runtime_error("the message loop failed: error " + std::to_string(GetLastError()));
-            if (!got)
-                return static_cast<int>(message.wParam);
-            Dispatch(message);
-            ThrowPending();
-        }
+        return application_.Exec();
     }
 
-    void ProcessMessages() override
-    {
-        MSG message{};
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                // For the loop that waits for it.
-                PostQuitMessage(static_cast<int>(message.wParam));
-                break;
-            }
-            Dispatch(message);
-            ThrowPending();
-        }
-    }
+    void ProcessMessages() override { application_.ProcessMessages(); }
 
     void MessageBox(const std::string& caption, const std::string& text, TMsgDlgType type) override
     {
-        // Owned by the active form, which waits for it; without one the box
-        // stops every window of the thread.
-        HWND active = GetActiveWindow();
-        HWND owner = (IsOurForm(active) && IsWindowVisible(active)) ? active : nullptr;
-        const UINT icon = type == mtError ? MB_ICONERROR : 0;
-        MessageBoxA(owner, text.c_str(), caption.c_str(),
-                    MB_OK | icon | (owner ? MB_APPLMODAL : MB_TASKMODAL));
+        application_.MessageBox(caption, text, type);
     }
 
 private:
+    Win32Application application_;
     std::string title_;
-    bool comInitialized_ = false;
 };
 
 }  // namespace
 
 bool WSDisplayAvailable(std::string& reason)
 {
-    // A service's window station shows nothing to anybody.
-    USEROBJECTFLAGS flags{};
-    if (GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &flags, sizeof flags, nullptr) &&
-        !(flags.dwFlags & WSF_VISIBLE)) {
-        reason = "the window station is not interactive (no desktop to show a window on)";
-        return false;
-    }
-    // Wine without an X display still hands out a screen DC; only making a
-    // window tells.
-    HWND probe =
-        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, Instance(), nullptr);
-    if (!probe) {
-        const DWORD error = GetLastError();
-        reason = "cannot open a window on this desktop (no display?)";
-        if (error)
-            reason += ": error " + std::to_string(error);
-        return false;
-    }
-    DestroyWindow(probe);
-    return true;
+    return Win32Application::DisplayAvailable(reason);
 }
 
 std::unique_ptr<TWSApplication> CreateWSApplication(TApplication&, int&, char**)

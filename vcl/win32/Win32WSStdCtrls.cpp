@@ -6,15 +6,15 @@
 #include "vcl/StdCtrls.h"
 #include "vcl/win32/Win32Accessibility.h"
 #include "vcl/win32/Win32WSControls.h"
-#include "vcl/win32/Win32Widgets.h"
+#include "vcl/win32/Win32Windows.h"
 
 namespace {
 
 // Made hidden: the class library shows it once it is placed.
 HWND MakeChild(const wchar_t* windowClass, DWORD style, DWORD exStyle, TWSWinControl& parent)
 {
-    return CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | style, 0, 0, 0, 0, WidgetOf(&parent),
-                           nullptr, Instance(), nullptr);
+    return CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | style, 0, 0, 0, 0,
+                           Win32WindowOfHandle(&parent), nullptr, Win32Instance(), nullptr);
 }
 
 // A BUTTON control: a push button or a check box, whose click the system
@@ -26,14 +26,14 @@ public:
         : owner_(owner)
     {
         this->Attach(MakeChild(WC_BUTTONW, WS_TABSTOP | style, 0, parent), what);
-        this->ApplyFont(FontOf(this->hwnd_));
+        this->ApplyFont(Win32FontOf(this->hwnd_));
     }
     ~TWin32WSButtonControl() override { this->Destroy(); }
 
     void Command(WORD code) override
     {
         if (code == BN_CLICKED)
-            Guarded([this] { owner_.Clicked(); });
+            Win32Guarded([this] { owner_.Clicked(); });
     }
 
 private:
@@ -69,12 +69,12 @@ public:
         Attach(
             MakeChild(WC_LISTBOXW, WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE, parent),
             "list box");
-        ApplyFont(FontOf(hwnd_));
+        ApplyFont(Win32FontOf(hwnd_));
     }
     ~TWin32WSListBox() override
     {
         if (annotated_)
-            ClearNameAnnotation(hwnd_);
+            Win32ClearNameAnnotation(hwnd_);
         Destroy();
     }
 
@@ -86,7 +86,7 @@ public:
     void SetAccessibleName(const std::string& name) override
     {
         TWin32WSControl::SetText(name);
-        annotated_ = AnnotateName(hwnd_, name) || annotated_;
+        annotated_ = Win32AnnotateName(hwnd_, name) || annotated_;
     }
 
     void SetItemHeight(int height) override
@@ -114,7 +114,7 @@ private:
     void ApplyItemHeight()
     {
         if (itemHeight_ > 0)
-            SendMessageW(hwnd_, LB_SETITEMHEIGHT, 0, Scale(itemHeight_, WindowDpi(hwnd_)));
+            SendMessageW(hwnd_, LB_SETITEMHEIGHT, 0, Win32Scale(itemHeight_, Win32WindowDpi(hwnd_)));
     }
 
     // Puts `line` at row `index` (-1: at the end); false when the list is
@@ -203,7 +203,7 @@ void TWin32WSListBox::ShowLines(const std::vector<std::string>& lines, size_t co
     if (outOfRoom)
         throw std::runtime_error("the list box cannot hold " + std::to_string(count) + " lines");
     if (focusedRow >= 0 && InRuns(changedRuns, static_cast<size_t>(focusedRow)))
-        TellItemRenamed(hwnd_, focusedRow);
+        Win32TellItemRenamed(hwnd_, focusedRow);
 }
 
 void TWin32WSListBox::Repaint(const TLineRuns& changedRuns, size_t tailFrom, bool tailChanged, int topBefore,

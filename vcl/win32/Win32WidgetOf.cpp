@@ -4,5 +4,5 @@
 
 HWND Win32WidgetOf(const TControl& control)
 {
-    return WidgetOf(control.Handle());
+    return Win32WindowOfHandle(control.Handle());
 }

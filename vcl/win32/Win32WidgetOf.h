@@ -4,7 +4,7 @@
 #pragma once
 
 #include "vcl/Controls.h"
-#include "vcl/win32/Win32Widgets.h"
+#include "vcl/win32/Win32Windows.h"
 
 // Null while the control has no native window.
 HWND Win32WidgetOf(const TControl& control);

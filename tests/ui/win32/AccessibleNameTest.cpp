@@ -18,7 +18,7 @@
 #include "WindowProbes.h"
 #include "WindowTestSupport.h"
 #include "WindowText.h"
-#include "vcl/win32/Win32Widgets.h"
+#include "vcl/win32/Win32Windows.h"
 
 namespace {
 

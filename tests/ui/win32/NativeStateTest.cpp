@@ -14,7 +14,7 @@
 #include "WindowProbes.h"
 #include "WindowTestSupport.h"
 #include "WindowText.h"
-#include "vcl/win32/Win32Widgets.h"
+#include "vcl/win32/Win32Windows.h"
 
 namespace {
 
@@ -315,8 +315,8 @@ TEST_F(NativeStateTest, TheWindowOpensInsideTheWorkAreaOfItsMonitor)
         return std::to_string(rect.left) + "," + std::to_string(rect.top) + " to " +
                std::to_string(rect.right) + "," + std::to_string(rect.bottom);
     };
-    std::printf("at %u dpi the window is %s in the work area %s\n", WindowDpi(window), text(outer).c_str(),
-                text(work).c_str());
+    std::printf("at %u dpi the window is %s in the work area %s\n", Win32WindowDpi(window),
+                text(outer).c_str(), text(work).c_str());
     EXPECT_TRUE(outer.left >= work.left && outer.top >= work.top && outer.right <= work.right &&
                 outer.bottom <= work.bottom)
         << "the window " << text(outer) << " is not inside the work area " << text(work);
@@ -326,7 +326,7 @@ TEST_F(NativeStateTest, TheWindowOpensInsideTheWorkAreaOfItsMonitor)
     EXPECT_GE(outer.right - outer.left, limits.ptMinTrackSize.x);
     EXPECT_GE(outer.bottom - outer.top, limits.ptMinTrackSize.y);
     // Shrunk only where the designed size does not fit.
-    const UINT dpi = WindowDpi(window);
+    const UINT dpi = Win32WindowDpi(window);
     RECT client{};
     GetClientRect(window, &client);
     const int frameWidth = (outer.right - outer.left) - client.right;
@@ -517,7 +517,7 @@ TEST_F(NativeStateTest, AUserResizeMovesTheControlsAndStopsAtTheMinimumSize)
     const auto form = MakeShownForm();
     HWND window = Native(*form);
     // Native pixels of the screen for the layer's pixels at 96 dpi.
-    const UINT dpi = WindowDpi(window);
+    const UINT dpi = Win32WindowDpi(window);
     const auto px = [dpi](int logical) { return MulDiv(logical, static_cast<int>(dpi), 96); };
     RECT outer{};
     RECT client{};

@@ -1,4 +1,4 @@
-#include "vcl/win32/Win32Widgets.h"
+#include "vcl/win32/Win32Windows.h"
 
 #include <stdexcept>
 
@@ -35,31 +35,31 @@ LRESULT CALLBACK WatchFocus(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         RemoveWindowSubclass(window, WatchFocus, kFocusWatch);
     const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
     if (message == WM_SETFOCUS) {
-        if (auto* root = dynamic_cast<Win32Container*>(Win32Window::FromHandle(GetAncestor(window, GA_ROOT))))
-            root->ControlFocused(window);
+        if (Win32Container* form = Win32FormOf(window))
+            form->ControlFocused(window);
     }
     return result;
 }
 
 }  // namespace
 
-void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, bool withIcon)
+void Win32RegisterWindowClass(const wchar_t* name, WNDPROC procedure, bool withIcon)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = Instance();
+    windowClass.hInstance = Win32Instance();
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = name;
     if (withIcon) {
         // The program's icon; test programs without one get the system's.
-        windowClass.hIcon =
-            static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                          GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-        windowClass.hIconSm =
-            static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                          GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+        windowClass.hIcon = static_cast<HICON>(LoadImageW(Win32Instance(), L"MAINICON", IMAGE_ICON,
+                                                          GetSystemMetrics(SM_CXICON),
+                                                          GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+        windowClass.hIconSm = static_cast<HICON>(LoadImageW(Win32Instance(), L"MAINICON", IMAGE_ICON,
+                                                            GetSystemMetrics(SM_CXSMICON),
+                                                            GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
         if (!windowClass.hIcon)
             windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
     }
@@ -67,7 +67,7 @@ void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, bool withIcon)
         throw std::runtime_error("cannot register the window class: error " + std::to_string(GetLastError()));
 }
 
-UINT SystemDpi()
+UINT Win32SystemDpi()
 {
     static const UINT dpi = [] {
         if (auto forSystem = User32Function<GetDpiForSystemFunction>("GetDpiForSystem"))
@@ -81,17 +81,17 @@ UINT SystemDpi()
     return dpi;
 }
 
-UINT WindowDpi(HWND window)
+UINT Win32WindowDpi(HWND window)
 {
     static const auto forWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
     if (forWindow && window) {
         if (const UINT dpi = forWindow(window))
             return dpi;
     }
-    return SystemDpi();
+    return Win32SystemDpi();
 }
 
-SIZE FrameFor(SIZE client, DWORD style, DWORD exStyle, UINT dpi)
+SIZE Win32FrameFor(SIZE client, DWORD style, DWORD exStyle, UINT dpi)
 {
     static const auto forDpi = User32Function<AdjustForDpiFunction>("AdjustWindowRectExForDpi");
     RECT rect{0, 0, client.cx, client.cy};
@@ -102,13 +102,13 @@ SIZE FrameFor(SIZE client, DWORD style, DWORD exStyle, UINT dpi)
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
-void KeepPending(std::exception_ptr error) noexcept
+void Win32KeepPending(std::exception_ptr error) noexcept
 {
     if (!pendingError)
         pendingError = std::move(error);
 }
 
-void ThrowPending()
+void Win32ThrowPending()
 {
     if (pendingError) {
         std::exception_ptr error = std::move(pendingError);
@@ -117,7 +117,7 @@ void ThrowPending()
     }
 }
 
-HINSTANCE Instance()
+HINSTANCE Win32Instance()
 {
     return GetModuleHandleW(nullptr);
 }
@@ -201,16 +201,16 @@ void Win32Window::Place(const TBounds& bounds, bool rescale)
     // that a size read back unscaled is the size set. What reads back as
     // asked already stays as it is: a value read and written back (Left of
     // a form whose Width is odd at 150 %) must not move anything.
-    const UINT dpi = WindowDpi(hwnd_);
+    const UINT dpi = Win32WindowDpi(hwnd_);
     const RECT now = RectInParent(hwnd_);
     const TBounds current = Placed();
     const auto keepOrScale = [dpi, rescale](int wanted, int shown, int physical) {
-        return wanted == shown && !rescale ? physical : Scale(wanted, dpi);
+        return wanted == shown && !rescale ? physical : Win32Scale(wanted, dpi);
     };
     SetWindowPos(hwnd_, nullptr, keepOrScale(bounds.Left, current.Left, now.left),
                  keepOrScale(bounds.Top, current.Top, now.top),
                  keepOrScale(bounds.Width, current.Width, now.right - now.left),
-                 keepOrScale(bounds.Height, current.Height, now.bottom - now.top), kMoveChild);
+                 keepOrScale(bounds.Height, current.Height, now.bottom - now.top), kWin32MoveChild);
     logical_ = bounds;
     physical_ = RectInParent(hwnd_);
     placed_ = true;
@@ -221,17 +221,17 @@ TBounds Win32Window::Placed() const
     const RECT now = RectInParent(hwnd_);
     if (placed_ && now == physical_)
         return logical_;
-    const UINT dpi = WindowDpi(hwnd_);
-    return {Unscale(now.left, dpi), Unscale(now.top, dpi), Unscale(now.right - now.left, dpi),
-            Unscale(now.bottom - now.top, dpi)};
+    const UINT dpi = Win32WindowDpi(hwnd_);
+    return {Win32Unscale(now.left, dpi), Win32Unscale(now.top, dpi), Win32Unscale(now.right - now.left, dpi),
+            Win32Unscale(now.bottom - now.top, dpi)};
 }
 
 TClientSize Win32Window::ClientSize() const
 {
     RECT client{};
     GetClientRect(hwnd_, &client);
-    const UINT dpi = WindowDpi(hwnd_);
-    return {Unscale(client.right, dpi), Unscale(client.bottom, dpi)};
+    const UINT dpi = Win32WindowDpi(hwnd_);
+    return {Win32Unscale(client.right, dpi), Win32Unscale(client.bottom, dpi)};
 }
 
 LRESULT CALLBACK Win32Container::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -245,7 +245,7 @@ LRESULT CALLBACK Win32Container::WindowProc(HWND window, UINT message, WPARAM wP
                 return result;
         }
     } catch (...) {
-        KeepPending(std::current_exception());
+        Win32KeepPending(std::current_exception());
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -274,8 +274,14 @@ bool Win32Container::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     }
 }
 
-HFONT FontOf(HWND window)
+Win32Container* Win32FormOf(HWND window)
 {
-    auto* form = dynamic_cast<Win32Container*>(Win32Window::FromHandle(GetAncestor(window, GA_ROOT)));
+    return window ? dynamic_cast<Win32Container*>(Win32Window::FromHandle(GetAncestor(window, GA_ROOT)))
+                  : nullptr;
+}
+
+HFONT Win32FontOf(HWND window)
+{
+    const Win32Container* form = Win32FormOf(window);
     return form ? form->Font() : nullptr;
 }

@@ -13,6 +13,9 @@
 
 #include <commctrl.h>
 
+// The application's handle has a MessageBox of its own.
+#undef MessageBox
+
 #include <exception>
 #include <string>
 #include <vector>
@@ -22,34 +25,34 @@
 
 // The window's DPI: per window where the system knows it (Windows 10 1607
 // and later), else the screen's.
-UINT WindowDpi(HWND window);
+UINT Win32WindowDpi(HWND window);
 // The DPI of the screen, for windows not made yet.
-UINT SystemDpi();
-inline int Scale(int value, UINT dpi)
+UINT Win32SystemDpi();
+inline int Win32Scale(int value, UINT dpi)
 {
     return MulDiv(value, static_cast<int>(dpi), 96);
 }
-inline int Unscale(int value, UINT dpi)
+inline int Win32Unscale(int value, UINT dpi)
 {
     return MulDiv(value, 96, static_cast<int>(dpi));
 }
 
 // The outer size of a window with this client size, style and DPI.
-SIZE FrameFor(SIZE client, DWORD style, DWORD exStyle, UINT dpi);
+SIZE Win32FrameFor(SIZE client, DWORD style, DWORD exStyle, UINT dpi);
 
 // Runs a callback into the class library from a window procedure. The
 // class library reports a handler's exception itself; anything that still
 // comes out (no application object) waits for the message loop, which
 // throws it again outside every window procedure.
 template <class Callback>
-void Guarded(Callback&& callback) noexcept;
+void Win32Guarded(Callback&& callback) noexcept;
 // Keeps the first exception that came out of a callback.
-void KeepPending(std::exception_ptr error) noexcept;
+void Win32KeepPending(std::exception_ptr error) noexcept;
 // Throws what a callback left, if anything.
-void ThrowPending();
+void Win32ThrowPending();
 
 // The module of the program, whose resources hold the icon.
-HINSTANCE Instance();
+HINSTANCE Win32Instance();
 
 // One native window of ours or a system control we made.
 class Win32Window {
@@ -118,20 +121,24 @@ protected:
 // before may already cover where a control was; the pixels copied from
 // there would be the sibling's, or nothing (a button left blank where the
 // window grows).
-constexpr UINT kMoveChild = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS;
+constexpr UINT kWin32MoveChild = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS;
 
 // Registers a window class of ours once; throws when the system refuses.
-void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, bool withIcon);
+void Win32RegisterWindowClass(const wchar_t* name, WNDPROC procedure, bool withIcon);
+
+// The form that holds `window`, or is it: our top-level window above it;
+// null when that is not one of ours.
+Win32Container* Win32FormOf(HWND window);
 
 // The form's font of the window's top-level form; null before it is set.
-HFONT FontOf(HWND window);
+HFONT Win32FontOf(HWND window);
 
 template <class Callback>
-void Guarded(Callback&& callback) noexcept
+void Win32Guarded(Callback&& callback) noexcept
 {
     try {
         RunHandler(callback);
     } catch (...) {
-        KeepPending(std::current_exception());
+        Win32KeepPending(std::current_exception());
     }
 }
