@@ -274,7 +274,7 @@ TEST_F(NativeStateTest, TheSelectedTabStaysInViewWhenTabsComeAndGo)
         ShowAndSettle(*form);
         form->PageControl1->ActivePage = &Sheet(*form, each.shown);
         HWND tabs = Native(*form->PageControl1);
-        dpi = WindowDpi(tabs);
+        dpi = Win32WindowDpi(tabs);
         std::string counts = std::to_string(each.interfaces.front());
         for (size_t step = 1; step < each.interfaces.size(); ++step) {
             counts += " to " + std::to_string(each.interfaces[step]);
