@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A long fuzzing campaign that starts from the committed seeds and adds to
 # them: each target runs until it has made RUNS executions or spent SECONDS,
-# as many targets at once as there are cores, each at low priority so that
-# builds beside it keep theirs. Then the inputs that reach new code are
-# merged into fuzz/corpus/<target>/ and a table shows each target's
-# executions, time, coverage, features and seeds before and after.
+# all targets side by side, each at low priority so that builds beside it
+# keep theirs. Then the inputs that reach new code are merged into
+# fuzz/corpus/<target>/ and a table shows each target's executions, time,
+# coverage, features and seeds before and after.
 #
 #   long-campaign.sh <fuzzer dir> <work dir> <runs> <seconds> <target>...
 #
@@ -21,7 +21,6 @@ fuzzer_dir=$1 work_dir=$2 runs=$3 seconds=$4
 shift 4
 targets=("$@")
 source_dir=$(cd "$(dirname "$0")" && pwd)
-cores=$(nproc)
 
 # "cov ft" that the target reaches over a corpus, read by running it once.
 reach() {
@@ -38,12 +37,20 @@ count_files() {
     find "$1" -type f | wc -l
 }
 
+# libFuzzer's crash-, leak-, timeout- and oom- inputs; a slow unit is noted
+# in the log and fuzzing goes on.
+count_faults() {
+    find "$1" -type f ! -name 'slow-unit-*' ! -name README.md | wc -l
+}
+
 # One target's run: its log, its wall time and its status in the work dir.
+# At low priority on a busy machine a quick input can wait seconds for a
+# core, so only a minute's wait counts as a slow input.
 run_target() {
     local target=$1 started
     started=$(date +%s)
     nice -n 15 "$fuzzer_dir/${target}_fuzzer" "$work_dir/$target" "$source_dir/corpus/$target" \
-        -runs="$runs" -max_total_time="$seconds" -print_final_stats=1 \
+        -runs="$runs" -max_total_time="$seconds" -print_final_stats=1 -report_slow_units=60 \
         -artifact_prefix="$source_dir/regressions/$target/" >"$work_dir/$target.log" 2>&1
     echo $? >"$work_dir/$target.status"
     echo $(($(date +%s) - started)) >"$work_dir/$target.seconds"
@@ -59,19 +66,15 @@ for target in "${targets[@]}"; do
     mkdir -p "$work_dir/$target" "$source_dir/regressions/$target"
     reach_before[$target]=$(reach "$target" "$source_dir/corpus/$target")
     seeds_before[$target]=$(count_files "$source_dir/corpus/$target")
-    crashes_before[$target]=$(count_files "$source_dir/regressions/$target")
+    crashes_before[$target]=$(count_faults "$source_dir/regressions/$target")
 done
 
-echo "fuzz-long: ${targets[*]}, each up to $runs executions or $seconds s, $cores at once (logs in $work_dir)"
-running=0
+# All at once: the cores are shared among them, and one that reaches its
+# executions first leaves its share to the others.
+echo "fuzz-long: ${targets[*]}, each up to $runs executions or $seconds s, on $(nproc) cores" \
+    "from $(date -u '+%F %H:%M:%S') UTC (logs in $work_dir)"
 for target in "${targets[@]}"; do
-    if [ "$running" -ge "$cores" ]; then
-        wait -n
-        running=$((running - 1))
-    fi
-    echo "fuzz-long: $target started at $(date -u +%H:%M:%S)"
     run_target "$target" &
-    running=$((running + 1))
 done
 wait
 
@@ -88,7 +91,7 @@ for target in "${targets[@]}"; do
     elapsed=$(cat "$work_dir/$target.seconds")
     read -r cov_before ft_before <<<"${reach_before[$target]}"
     read -r cov_after ft_after <<<"$(reach "$target" "$source_dir/corpus/$target")"
-    crashes=$(($(count_files "$source_dir/regressions/$target") - crashes_before[$target]))
+    crashes=$(($(count_faults "$source_dir/regressions/$target") - crashes_before[$target]))
     printf '%-8s %11s %7s %8s %8s %-13s %-15s %-11s %s\n' "$target" "${executions:-?}" "$elapsed" \
         "$(( ${executions:-0} / (elapsed > 0 ? elapsed : 1) ))" "$(final_stat "$target" peak_rss_mb)" \
         "$cov_before -> $cov_after" "$ft_before -> $ft_after" \
