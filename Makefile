@@ -26,6 +26,9 @@ SAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_init
 	VANTREL_SOAK_REFRESHES=$(SAN_SOAK_REFRESHES)
 # Fewer soak refreshes under the sanitizers, which slow the window ~10 times.
 SAN_SOAK_REFRESHES ?= 40000
+SAN_CONFIGURE = cmake -S . -B $(SAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug \
+	-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	-DCMAKE_CXX_FLAGS="$(SAN_FLAGS)" -DCMAKE_C_FLAGS="$(SAN_FLAGS)" -DVANTREL_FUZZ=ON
 
 # The bounded fuzz run, FUZZ_SECONDS split among the targets: new inputs go
 # to a scratch corpus per target in the build dir, every crashing input to
@@ -50,7 +53,7 @@ WIN_CONFIGURE = cmake -S . -B $(WIN_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/ming
 PKG_BUILD_DIR ?= build-pkg
 DIST_DIR ?= dist
 
-.PHONY: run test build build-san build-windows test-suite test-san test-windows test-package test-debian13 fuzz fuzz-merge bench format windows package deps windows-deps package-deps test-deps clean
+.PHONY: run test build build-san build-windows test-suite test-san test-windows test-package test-debian13 fuzz fuzz-merge fuzz-long bench format windows package deps windows-deps package-deps test-deps clean
 
 # The program alone, in the build directory the tests use too (scripts/run.sh).
 run:
@@ -121,15 +124,26 @@ fuzz-merge: build-san
 				grep -oE 'INITED cov: [0-9]+ ft: [0-9]+' | sed 's/INITED //')"; \
 	done
 
+# The long campaign (not part of the tests; see docs/FUZZING.md): each
+# target runs from its seeds until FUZZ_RUNS executions or FUZZ_SECONDS, the
+# targets side by side on the cores; what reaches new code is merged into
+# fuzz/corpus/<target>/ and the figures before and after are printed.
+fuzz-long: FUZZ_SECONDS = 3600
+FUZZ_RUNS ?= 10000000
+# Only the fuzzers are built for it, in the sanitizer build.
+fuzz-long:
+	$(SAN_CONFIGURE)
+	cmake --build $(SAN_BUILD_DIR) -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzzer)
+	$(SAN_ENV) bash fuzz/long-campaign.sh $(SAN_BUILD_DIR)/fuzz $(SAN_BUILD_DIR)/fuzz-long \
+		$(FUZZ_RUNS) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 # With the tests, which `make run` leaves out of the same directory.
 build:
 	cmake -S . -B $(BUILD_DIR) -DVANTREL_BUILD_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 build-san:
-	cmake -S . -B $(SAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug \
-		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-		-DCMAKE_CXX_FLAGS="$(SAN_FLAGS)" -DCMAKE_C_FLAGS="$(SAN_FLAGS)" -DVANTREL_FUZZ=ON
+	$(SAN_CONFIGURE)
 	cmake --build $(SAN_BUILD_DIR) -j $(JOBS)
 
 windows: windows-deps build-windows

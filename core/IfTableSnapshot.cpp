@@ -1,8 +1,9 @@
 #include "core/IfTableSnapshot.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
-#include <vector>
 
 namespace {
 
@@ -32,14 +33,17 @@ constexpr uint32_t kUnfilled = 0xFFFFFFFFu;
         if (size > kMaxIfTableBytes) {
             return kErrorNotEnoughMemory;
         }
-        // Whole words, so the buffer is aligned as MIB_IFTABLE needs.
-        std::vector<uint32_t> words;
-        try {
-            words.resize((size + sizeof(uint32_t) - 1) / sizeof(uint32_t));
-        } catch (const std::bad_alloc&) {
+        // Whole words, so the buffer is aligned as MIB_IFTABLE needs. Only
+        // the count and the first eight rows are ever read, so only they are
+        // cleared: the rest of a buffer of up to kMaxIfTableBytes stays
+        // untouched unless the call writes it.
+        const size_t wordCount = (size + sizeof(uint32_t) - 1) / sizeof(uint32_t);
+        const std::unique_ptr<uint32_t[]> words(new (std::nothrow) uint32_t[wordCount]);
+        if (!words) {
             return kErrorNotEnoughMemory;
         }
-        auto* table = reinterpret_cast<MIB_IFTABLE*>(words.data());
+        std::memset(words.get(), 0, std::min(wordCount * sizeof(uint32_t), sizeof(MIB_IFTABLE)));
+        auto* table = reinterpret_cast<MIB_IFTABLE*>(words.get());
         table->dwNumEntries = kUnfilled;
         offered = size;
         const uint32_t result = Checked(getIfTable(table, &size, sortByIndex), *table);

@@ -14,11 +14,13 @@
 // the fuzzer keeps the input.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/IfRateRecord.h"
@@ -43,14 +45,15 @@ class Answers {
 public:
     Answers(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
-    // The scripted platform call. Keeps an image of the buffer as the
-    // call left it, zeros beyond what it wrote.
+    // The scripted platform call. Keeps an image of the head of the buffer
+    // as the call left it (the count and eight rows, all a fetch keeps),
+    // zeros beyond what it wrote: the room offered may be 64 MB.
     uint32_t GetIfTable(MIB_IFTABLE* table, uint32_t* size)
     {
         ++calls;
         Require(size != nullptr && *size >= sizeof(uint32_t), "room for the count at least");
         const uint32_t offered = *size;
-        image.assign(std::max<size_t>(offered, sizeof(MIB_IFTABLE)), 0);
+        image.fill(0);
         std::memcpy(image.data(), &table->dwNumEntries, sizeof(uint32_t));
         uint32_t status = 0;
         uint32_t sizeBack = 0;
@@ -66,7 +69,7 @@ public:
             // Every byte of the room offered may be written: ASan sees a
             // buffer shorter than the size the fetch passed.
             std::memcpy(table, data_ + pos_, written);
-            std::memcpy(image.data(), data_ + pos_, written);
+            std::memcpy(image.data(), data_ + pos_, std::min(written, image.size()));
             pos_ += given;
         }
         *size = sizeBack;
@@ -74,7 +77,7 @@ public:
     }
 
     int calls = 0;
-    std::vector<uint8_t> image;
+    std::array<uint8_t, sizeof(MIB_IFTABLE)> image{};
 
 private:
     bool Take(void* into, size_t bytes)
@@ -91,18 +94,32 @@ private:
     size_t pos_ = 0;
 };
 
-// "Label = N", N the value in plain decimal.
-void RequireNumberLine(const std::string& line, const std::string& label, uint32_t value)
+// Takes head off the front of line, if line starts with it.
+bool Consume(std::string_view& line, std::string_view head)
 {
-    Require(line == label + " = " + std::to_string(value), "a number line of its format");
+    if (line.substr(0, head.size()) != head)
+        return false;
+    line.remove_prefix(head.size());
+    return true;
 }
 
-void RequireFigureLines(const std::string* lines, const std::string& prefix, const TIfRateRecord& record)
+// "<prefix>Label = N", N the value in plain decimal. Compared piece by piece
+// without building the expected line: an input checks hundreds of lines.
+void RequireNumberLine(std::string_view line, std::string_view prefix, std::string_view label, uint32_t value)
 {
-    RequireNumberLine(lines[0], prefix + "InOctetsPerSec", record.InOctetsPerSec);
-    RequireNumberLine(lines[1], prefix + "OutOctetsPerSec", record.OutOctetsPerSec);
-    RequireNumberLine(lines[2], prefix + "MaxInOctetsPerSec", record.MaxInOctetsPerSec);
-    RequireNumberLine(lines[3], prefix + "MaxOutOctetsPerSec", record.MaxOutOctetsPerSec);
+    char number[16];
+    const char* end = std::to_chars(number, number + sizeof number, value).ptr;
+    Require(Consume(line, prefix) && Consume(line, label) && Consume(line, " = ") &&
+                line == std::string_view(number, end - number),
+            "a number line of its format");
+}
+
+void RequireFigureLines(const std::string* lines, std::string_view prefix, const TIfRateRecord& record)
+{
+    RequireNumberLine(lines[0], prefix, "InOctetsPerSec", record.InOctetsPerSec);
+    RequireNumberLine(lines[1], prefix, "OutOctetsPerSec", record.OutOctetsPerSec);
+    RequireNumberLine(lines[2], prefix, "MaxInOctetsPerSec", record.MaxInOctetsPerSec);
+    RequireNumberLine(lines[3], prefix, "MaxOutOctetsPerSec", record.MaxOutOctetsPerSec);
 }
 
 // The description as shown: the bytes before the first zero, at most
@@ -161,7 +178,7 @@ void CheckInterfacePage(const MIB_IFROW& row, const TIfRateRecord& record)
     };
     size_t at = 2;
     for (const auto& [label, value] : fields)
-        RequireNumberLine(lines[at++], label, value);
+        RequireNumberLine(lines[at++], "", label, value);
     Require(lines[21].empty() && lines[22] == "-----" && lines[23].empty(), "the separator");
     RequireFigureLines(&lines[24], "", record);
 }
