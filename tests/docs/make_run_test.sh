@@ -32,7 +32,10 @@ rm -rf "$work"
 mkdir -p "$work/tree"
 tree_files | (cd "$tree" && tar --null -T - -c) | tar -x -C "$work/tree" || fail "cannot copy the tree"
 
-output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM make -C "$work/tree" --no-print-directory run JOBS=2 2>&1)
+# As a newcomer types it: no display, and no make around it (under `make
+# test` the outer make's level and flags would reach this one).
+output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u MAKELEVEL -u MAKEFLAGS -u MFLAGS \
+    make -C "$work/tree" --no-print-directory run JOBS=2 2>&1)
 status=$?
 echo "$output"
 build=$work/tree/build
