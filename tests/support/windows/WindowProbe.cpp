@@ -59,21 +59,23 @@ HWND WaitFor(Find find)
     }
 }
 
+// The shown window of that caption; says so when there is none.
 HWND Form(const std::wstring& caption)
 {
-    return WaitFor([&caption] {
+    HWND found = WaitFor([&caption] {
         HWND form = FindWindowW(nullptr, caption.c_str());
         return form && IsWindowVisible(form) ? form : nullptr;
     });
+    if (!found)
+        std::fprintf(stderr, "no window '%s'\n", Utf8(caption).c_str());
+    return found;
 }
 
 int Lines(const std::wstring& caption)
 {
     HWND form = Form(caption);
-    if (!form) {
-        std::fprintf(stderr, "no window '%s'\n", Utf8(caption).c_str());
+    if (!form)
         return 1;
-    }
     HWND list = WaitFor([form]() -> HWND {
         HWND list = FindChild(form, [](HWND child) { return ClassOf(child) == "ListBox"; });
         return list && SendMessageW(list, LB_GETCOUNT, 0, 0) > 0 ? list : nullptr;
@@ -126,10 +128,8 @@ std::string Described(HWND window)
 int Focus(const std::wstring& caption)
 {
     HWND form = Form(caption);
-    if (!form) {
-        std::fprintf(stderr, "no window '%s'\n", Utf8(caption).c_str());
+    if (!form)
         return 1;
-    }
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &info)) {
@@ -152,10 +152,8 @@ int Focus(const std::wstring& caption)
 int Frame(const std::wstring& caption)
 {
     HWND form = Form(caption);
-    if (!form) {
-        std::fprintf(stderr, "no window '%s'\n", Utf8(caption).c_str());
+    if (!form)
         return 1;
-    }
     RECT outer{};
     GetWindowRect(form, &outer);
     MONITORINFO monitor{};
