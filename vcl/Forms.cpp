@@ -218,3 +218,13 @@ void TApplication::HandleException()
         form->CloseAbandonedUpdates();
     ShowExceptionMessage(message);
 }
+
+TBounds FitFrameInto(const TBounds& frame, const TBounds& area, const TClientSize& least)
+{
+    TBounds fit;
+    fit.Width = std::max(std::min(frame.Width, area.Width), least.Width);
+    fit.Height = std::max(std::min(frame.Height, area.Height), least.Height);
+    fit.Left = std::max(area.Left, std::min(frame.Left, area.Left + area.Width - fit.Width));
+    fit.Top = std::max(area.Top, std::min(frame.Top, area.Top + area.Height - fit.Height));
+    return fit;
+}

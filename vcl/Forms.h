@@ -156,3 +156,9 @@ public:
 
 // The one application object, set while it exists.
 extern TApplication* Application;
+
+// Where a form's outer frame goes so that the user reaches all of it, the
+// caption's buttons too: moved inside the work area `area` and, only where
+// it is still larger, made smaller, though never below `least`. Each
+// backend measures the frame, the area and the least frame in its pixels.
+TBounds FitFrameInto(const TBounds& frame, const TBounds& area, const TClientSize& least);

@@ -312,3 +312,32 @@ TEST(OwnershipTest, NativeChildrenGoBeforeTheirParent)
 }
 
 }  // namespace
+
+// A form's outer frame kept where the user reaches all of it: moved into
+// the work area, made smaller only when it is larger, never below the
+// least frame (which then reaches past the area at its right and bottom).
+TEST(PlacementTest, AFrameIsMovedIntoTheWorkAreaAndShrunkOnlyToFit)
+{
+    struct Case {
+        const char* what;
+        TBounds frame;
+        TBounds fit;
+    };
+    const TBounds area{0, 30, 700, 360};
+    const TClientSize least{580, 250};
+    // clang-format off
+    const std::vector<Case> cases{
+        {"inside already",            {10, 40, 600, 300},   {10, 40, 600, 300}},
+        {"past the right and bottom", {192, 114, 580, 388}, {120, 30, 580, 360}},
+        {"above and left of it",      {-50, 0, 600, 300},   {0, 30, 600, 300}},
+        {"larger than the area",      {384, 228, 1154, 755}, {0, 30, 700, 360}},
+    };
+    // clang-format on
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        const TBounds fit = FitFrameInto(each.frame, area, least);
+        EXPECT_EQ(fit, each.fit) << fit.Left << "," << fit.Top << " " << fit.Width << "x" << fit.Height;
+    }
+    const TBounds tiny{0, 0, 400, 200};
+    EXPECT_EQ(FitFrameInto({50, 50, 700, 400}, tiny, least), (TBounds{0, 0, 580, 250}));
+}

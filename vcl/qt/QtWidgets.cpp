@@ -10,7 +10,6 @@
 #include <QShowEvent>
 #include <QToolButton>
 
-#include <algorithm>
 #include <cmath>
 
 #include "vcl/ComCtrls.h"
@@ -33,6 +32,11 @@ bool IsTabStop(const QWidget& widget, const QWidget& window)
 {
     return &widget != &window && !widget.focusProxy() && (widget.focusPolicy() & Qt::TabFocus) &&
            widget.isVisibleTo(&window) && widget.isEnabled();
+}
+
+TBounds BoundsOf(const QRect& rect)
+{
+    return {rect.left(), rect.top(), rect.width(), rect.height()};
 }
 
 }  // namespace
@@ -165,14 +169,13 @@ void QtFormWidget::KeepInWorkArea()
     if (scale != std::floor(scale))
         area.setSize(area.size() - QSize(1, 1));
     const QSize border = frame.size() - size();
-    const QSize client = size().boundedTo(area.size() - border).expandedTo(minimumSize());
-    const QSize outer = client + border;
-    const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - outer.width()));
-    const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - outer.height()));
+    const QSize least = minimumSize() + border;
+    const TBounds fit = FitFrameInto(BoundsOf(frame), BoundsOf(area), {least.width(), least.height()});
+    const QSize client = QSize(fit.Width, fit.Height) - border;
     if (client != size())
         resize(client);
-    if (QPoint(left, top) != frame.topLeft())
-        move(left, top);
+    if (QPoint(fit.Left, fit.Top) != frame.topLeft())
+        move(fit.Left, fit.Top);
 }
 
 void QtFormWidget::closeEvent(QCloseEvent* event)

@@ -1,7 +1,6 @@
 // The handles of the application object and forms on Win32: the form is a
 // top-level window of our own class; the application's handle runs the
 // message loop of the Win32 application.
-#include <algorithm>
 #include <vector>
 
 #include "vcl/Forms.h"
@@ -31,6 +30,11 @@ const wchar_t* FormClass()
 bool SameSize(SIZE a, SIZE b)
 {
     return a.cx == b.cx && a.cy == b.cy;
+}
+
+TBounds BoundsOf(const RECT& rect)
+{
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
 class TWin32WSForm final : public TWin32WSWinControl<TWSForm, Win32Container> {
@@ -282,16 +286,12 @@ private:
         monitor.cbSize = sizeof monitor;
         if (!GetMonitorInfoW(MonitorFromRect(&outer, MONITOR_DEFAULTTONEAREST), &monitor))
             return;
-        const RECT& work = monitor.rcWork;
         const SIZE least = MinimumFrame();
-        const LONG width = std::max(std::min(outer.right - outer.left, work.right - work.left), least.cx);
-        const LONG height = std::max(std::min(outer.bottom - outer.top, work.bottom - work.top), least.cy);
-        const LONG left = std::max(work.left, std::min(outer.left, work.right - width));
-        const LONG top = std::max(work.top, std::min(outer.top, work.bottom - height));
-        if (left == outer.left && top == outer.top && width == outer.right - outer.left &&
-            height == outer.bottom - outer.top)
-            return;
-        SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        const TBounds now = BoundsOf(outer);
+        const TBounds fit = FitFrameInto(now, BoundsOf(monitor.rcWork), {least.cx, least.cy});
+        if (fit != now)
+            SetWindowPos(hwnd_, nullptr, fit.Left, fit.Top, fit.Width, fit.Height,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     void DpiChanged(const RECT& suggested)
