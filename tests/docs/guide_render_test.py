@@ -215,15 +215,19 @@ class Readme(unittest.TestCase):
     def run_renderer(self, *args):
         return subprocess.run([sys.executable, RENDERER, *args], capture_output=True, text=True)
 
+    @staticmethod
+    def write_pair(work, guide_text, readme_text):
+        """A guide and a README in `work`, with these texts; their paths."""
+        paths = os.path.join(work, "GUIDE.md"), os.path.join(work, "README.md")
+        for path, text in zip(paths, (guide_text, readme_text)):
+            with open(path, "w") as f:
+                f.write(text)
+        return paths
+
     def test_stale_copy_is_found_and_mended(self):
         with tempfile.TemporaryDirectory() as work:
-            source = os.path.join(work, "GUIDE.md")
-            readme = os.path.join(work, "README.md")
-            with open(source, "w") as f:
-                f.write("## Guide\n\nNew text.\n")
             before = f"# Title\n\n{guide.README_BEGIN}\n## Guide\n\nOld text.\n{guide.README_END}\n\n## After\n"
-            with open(readme, "w") as f:
-                f.write(before)
+            source, readme = self.write_pair(work, "## Guide\n\nNew text.\n", before)
             stale = self.run_renderer("check-readme", source, readme)
             self.assertEqual(stale.returncode, 1)
             self.assertIn("update-readme", stale.stderr)
@@ -235,12 +239,9 @@ class Readme(unittest.TestCase):
 
     def test_readme_shows_every_passage_without_its_mark(self):
         with tempfile.TemporaryDirectory() as work:
-            source = os.path.join(work, "GUIDE.md")
-            readme = os.path.join(work, "README.md")
-            with open(source, "w") as f:
-                f.write("Both{Linux:, Linux}{Windows:, Windows}.\n")
-            with open(readme, "w") as f:
-                f.write(f"{guide.README_BEGIN}\n{guide.README_END}\n")
+            source, readme = self.write_pair(
+                work, "Both{Linux:, Linux}{Windows:, Windows}.\n", f"{guide.README_BEGIN}\n{guide.README_END}\n"
+            )
             self.assertEqual(self.run_renderer("update-readme", source, readme).returncode, 0)
             with open(readme) as f:
                 self.assertEqual(f.read(), f"{guide.README_BEGIN}\nBoth, Linux, Windows.\n{guide.README_END}\n")
