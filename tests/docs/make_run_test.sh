@@ -9,28 +9,16 @@
 set -uo pipefail
 tree=${1:?usage: make_run_test.sh SOURCE_DIR WORK_DIR}
 work=${2:?usage: make_run_test.sh SOURCE_DIR WORK_DIR}
+. "$(dirname "$0")/../support/tree-files.sh"
 
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
 
-# The files of the tree: those git tracks or would track in a checkout;
-# elsewhere (a copy of the tracked files, as on a fresh root) all but the
-# build and release folders.
-tree_files() {
-    if command -v git >/dev/null && git -C "$tree" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-        git -C "$tree" ls-files -z --cached --others --exclude-standard |
-            while IFS= read -r -d '' file; do [ -e "$tree/$file" ] && printf '%s\0' "$file"; done
-    else
-        (cd "$tree" && find . -mindepth 1 \( -path './build*' -o -path ./dist -o -path ./.git \) -prune -o \
-            ! -type d -print0)
-    fi
-}
-
 rm -rf "$work"
 mkdir -p "$work/tree"
-tree_files | (cd "$tree" && tar --null -T - -c) | tar -x -C "$work/tree" || fail "cannot copy the tree"
+tree_files "$tree" | (cd "$tree" && tar --null -T - -c) | tar -x -C "$work/tree" || fail "cannot copy the tree"
 
 # As a newcomer types it: no display, and no make around it (under `make
 # test` the outer make's level and flags would reach this one).

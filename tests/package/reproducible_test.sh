@@ -9,11 +9,11 @@
 #   reproducible_test.sh DIST_DIR SOURCE_DIR
 #
 # DIST_DIR is what `make package` made in SOURCE_DIR; the sources copied are
-# the files git keeps or would keep there, committed or not. KEEP=1 keeps
-# the second build.
+# the tree's files (tree_files). KEEP=1 keeps the second build.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/xvfb.sh"
+. "$here/../support/tree-files.sh"
 
 usage="usage: reproducible_test.sh DIST_DIR SOURCE_DIR"
 dist=${1:?$usage}
@@ -24,7 +24,7 @@ fail() {
     exit 1
 }
 
-require_tools package git make tar diffoscope msiinfo
+require_tools package make tar diffoscope msiinfo
 [ -s "$dist/SHA256SUMS" ] || fail "no SHA256SUMS in $dist (make package)"
 dist=$(cd "$dist" && pwd)
 
@@ -55,8 +55,7 @@ esac
 
 other=$work/sources-again
 mkdir "$other"
-(cd "$source" && git ls-files -z --cached --others --exclude-standard |
-    tar --null --files-from=- --ignore-failed-read -cf -) |
+tree_files "$source" | (cd "$source" && tar --null --files-from=- -cf -) |
     (umask "$mask" && cd "$other" && tar --no-same-permissions --no-same-owner -xf -)
 
 started=$(date +%s)
