@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ScriptedTables.h"
+#include "WindowProbes.h"
 #include "core/TrafficGraph.h"
 #include "ui/ListMenu.h"
 #include "ui/Unit1.h"
@@ -36,8 +37,7 @@ protected:
     }
     TForm2& OpenGraph(int page)
     {
-        TListBox& list =
-            page == 9 ? *form->ListBox : *dynamic_cast<TListBox*>(form->FindComponent("ListBox" + std::to_string(page)));
+        TListBox& list = PageList(*form, page);
         Screen().chooseMenuEntry = [](const std::vector<TMenuEntry>&) { return 3; };
         list.ContextPopup({0, 0});
         Screen().chooseMenuEntry = nullptr;

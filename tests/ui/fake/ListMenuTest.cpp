@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ScriptedTables.h"
+#include "WindowProbes.h"
 #include "ui/ListMenu.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -18,29 +19,6 @@ namespace {
 constexpr int kCopy = 0;
 constexpr int kCopyAll = 1;
 constexpr int kTrafficGraph = 3;
-
-TListBox& ListOfPage(TForm1& form, int page)
-{
-    if (page == 9)
-        return *form.ListBox;
-    return *dynamic_cast<TListBox*>(form.FindComponent("ListBox" + std::to_string(page)));
-}
-
-std::vector<std::string> LinesOf(const TListBox& list)
-{
-    std::vector<std::string> lines;
-    for (int row = 0; row < list.Items.Count; ++row)
-        lines.push_back(list.Items[row]);
-    return lines;
-}
-
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += (text.empty() ? "" : "\n") + line;
-    return text;
-}
 
 class ListMenuTest : public ::testing::Test {
 protected:
@@ -68,7 +46,7 @@ TEST_F(ListMenuTest, EveryListOpensTheSameFourLines)
 {
     for (int page = 1; page <= 9; ++page) {
         Screen().menus.clear();
-        Choose(ListOfPage(*form, page), -1);
+        Choose(PageList(*form, page), -1);
         ASSERT_EQ(Screen().menus.size(), 1u) << page;
         std::vector<std::string> captions;
         for (const TMenuEntry& entry : Screen().menus[0].entries)
@@ -96,7 +74,7 @@ TEST_F(ListMenuTest, CopyTakesTheSelectedLineAndCopyAllThePage)
     };
     for (const auto& c : cases) {
         Screen().clipboard = "untouched";
-        TListBox& list = ListOfPage(*form, c.page);
+        TListBox& list = PageList(*form, c.page);
         const std::vector<std::string> lines = LinesOf(list);
         const int selected = c.selected < -1 ? static_cast<int>(lines.size()) - 1 : c.selected;
         SelectNativeRow(list, selected);
@@ -112,7 +90,7 @@ TEST_F(ListMenuTest, CopyTakesTheSelectedLineAndCopyAllThePage)
 
 TEST_F(ListMenuTest, CtrlCCopiesTheSelectedLineOnly)
 {
-    TListBox& list = ListOfPage(*form, 2);
+    TListBox& list = PageList(*form, 2);
     SelectNativeRow(list, 1);
     EXPECT_TRUE(list.PopupShortCut(ShortCut('C', scCtrl)));
     EXPECT_EQ(Screen().clipboard, "Descr = eth1");
@@ -130,10 +108,10 @@ TEST_F(ListMenuTest, TrafficGraphOpensOneWindowOnThePagesInterface)
         std::string shown;
     } cases[] = {{2, "eth1"}, {9, "eth0"}, {3, "wlan0"}, {1, "eth0"}};
     for (const auto& c : cases) {
-        Choose(ListOfPage(*form, c.page), kTrafficGraph);
+        Choose(PageList(*form, c.page), kTrafficGraph);
         ASSERT_NE(form->Form2, nullptr) << c.page;
         EXPECT_TRUE(form->Form2->Showing()) << c.page;
-        EXPECT_EQ(form->Form2->Caption(), "Vantrel Traffic Graph");
+        EXPECT_EQ(std::string(form->Form2->Caption), "Vantrel Traffic Graph");
         EXPECT_EQ(NativeItems(*form->Form2->ComboBox1), (std::vector<std::string>{"eth0", "eth1", "wlan0"}));
         const int shown = form->Form2->ComboBox1->ItemIndex;
         ASSERT_GE(shown, 0) << c.page;
