@@ -120,8 +120,10 @@ void TForm2::ShowFigures()
 {
     const TrafficSpan span = shown_ ? history_.Span(*shown_) : TrafficSpan{};
     const bool bits = CheckBox1->Checked;
-    const std::string received = SummaryLine(TrafficDirection::Received, FiguresOf(span, TrafficDirection::Received), bits);
-    const std::string sent = SummaryLine(TrafficDirection::Sent, FiguresOf(span, TrafficDirection::Sent), bits);
+    const std::string received =
+        SummaryLine(TrafficDirection::Received, FiguresOf(span, TrafficDirection::Received), bits);
+    const std::string sent =
+        SummaryLine(TrafficDirection::Sent, FiguresOf(span, TrafficDirection::Sent), bits);
     Label1->Caption = received;
     Label2->Caption = sent;
     PaintBox1->AccessibleDescription = received + "\n" + sent;

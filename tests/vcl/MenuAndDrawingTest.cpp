@@ -175,13 +175,13 @@ TEST(PaintBoxTest, TheCanvasDrawsWithThePenBrushAndFontOfEachCall)
         canvas.TextOut(3, 4, "0 s");
     };
     EXPECT_EQ(PaintNative(*box), (std::vector<std::string>{
-                                      "brush ff000005",
-                                      "fill 0,0 100,50",
-                                      "pen 000000ff dash 2",
-                                      "polyline 1,2 30,40",
-                                      "font ff000011",
-                                      "text 3,4 0 s",
-                                  }));
+                                     "brush ff000005",
+                                     "fill 0,0 100,50",
+                                     "pen 000000ff dash 2",
+                                     "polyline 1,2 30,40",
+                                     "font ff000011",
+                                     "text 3,4 0 s",
+                                 }));
     EXPECT_THROW(box->Canvas(), std::logic_error);
 }
 

@@ -115,12 +115,11 @@ TEST_F(GraphWindowTest, ThePlotIsDrawnWhereTheGeometrySays)
         expected.Record(table, nowMs);
     }
     TForm2& graph = OpenGraph(1);
-    const TrafficPicture picture =
-        LayoutTrafficGraph(expected.Span(expected.Interfaces().at(0).key), false, graph.PaintBox1->Width,
-                           graph.PaintBox1->Height, [](const std::string& text) {
-                               return TextSize{FakeScreen::kCharWidth * static_cast<int>(text.size()),
-                                               FakeScreen::kTextHeight};
-                           });
+    const TrafficPicture picture = LayoutTrafficGraph(
+        expected.Span(expected.Interfaces().at(0).key), false, graph.PaintBox1->Width,
+        graph.PaintBox1->Height, [](const std::string& text) {
+            return TextSize{FakeScreen::kCharWidth * static_cast<int>(text.size()), FakeScreen::kTextHeight};
+        });
     ASSERT_TRUE(picture.hasPlot);
     ASSERT_EQ(picture.lines.size(), 2u);
 
@@ -142,8 +141,8 @@ TEST_F(GraphWindowTest, ThePlotIsDrawnWhereTheGeometrySays)
     // Every grid line's and time tick's label is written where it is placed.
     for (const auto* marks : {&picture.gridLines, &picture.timeTicks})
         for (const AxisMark& mark : *marks) {
-            const std::string text = "text " + std::to_string(mark.label.x) + "," + std::to_string(mark.label.y) +
-                                     " " + mark.label.text;
+            const std::string text = "text " + std::to_string(mark.label.x) + "," +
+                                     std::to_string(mark.label.y) + " " + mark.label.text;
             EXPECT_NE(std::find(calls.begin(), calls.end(), text), calls.end()) << text;
         }
 }

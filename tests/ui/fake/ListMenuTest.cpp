@@ -65,12 +65,9 @@ TEST_F(ListMenuTest, CopyTakesTheSelectedLineAndCopyAllThePage)
         int entry;
         int expectedLine;  // -1: every line; -2: the clipboard untouched
     } cases[] = {
-        {"Copy on page 1, line 2", 1, 1, kCopy, 1},
-        {"Copy on All, its last line", 9, -3, kCopy, -3},
-        {"Copy with no line selected", 2, -1, kCopy, -2},
-        {"Copy All on page 3", 3, -1, kCopyAll, -1},
-        {"Copy All on All", 9, 4, kCopyAll, -1},
-        {"Copy All on an empty page", 5, -1, kCopyAll, -1},
+        {"Copy on page 1, line 2", 1, 1, kCopy, 1},       {"Copy on All, its last line", 9, -3, kCopy, -3},
+        {"Copy with no line selected", 2, -1, kCopy, -2}, {"Copy All on page 3", 3, -1, kCopyAll, -1},
+        {"Copy All on All", 9, 4, kCopyAll, -1},          {"Copy All on an empty page", 5, -1, kCopyAll, -1},
     };
     for (const auto& c : cases) {
         Screen().clipboard = "untouched";
