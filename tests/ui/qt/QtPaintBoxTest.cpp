@@ -1,6 +1,7 @@
 // A paint box on Qt as it is on screen, at the scale QT_SCALE_FACTOR gives
 // (CTest runs it at 1 and at 2): rectangles filled and lines drawn where
-// the program put them in 96-dpi pixels, scaled as the rest of the window;
+// the program put them in 96-dpi pixels, both ends of a line included,
+// scaled as the rest of the window;
 // a dashed or dotted pen leaves gaps; system colours come from the palette;
 // text is drawn within its extent. Asking for many repaints gives one; a
 // screen reader reads the box's name and description.
@@ -230,6 +231,9 @@ TEST_F(QtPaintBoxTest, ASolidLineIsUnbrokenAndDashesAndDotsLeaveGaps)
         expected.push_back(dy >= -half && dy < half);
     }
     EXPECT_EQ(across, expected);
+    // Both ends are drawn.
+    EXPECT_EQ(Name(At(kLineFrom, kSolidY)), Name(QColor(0, 0, 255)));
+    EXPECT_EQ(Name(At(kLineTo, kSolidY)), Name(QColor(0, 0, 255)));
 }
 
 // The glyphs' edges are smoothed: what is drawn is what differs from the
