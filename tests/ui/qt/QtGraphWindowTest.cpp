@@ -175,7 +175,7 @@ TEST_F(QtGraphWindowTest, CopyAndCopyAllPutThePagesLinesOnTheClipboard)
          [this](QListView& view, int row) { RightClick(view, row, ClickEntry(kCopyAll)); }, true},
         {"Copy on page 3", 3, 2,
          [this](QListView& view, int row) { RightClick(view, row, ClickEntry(kCopy)); }, false},
-        {"Copy on All", 9, 5, [this](QListView& view, int row) { RightClick(view, row, ClickEntry(kCopy)); },
+        {"Copy on All", 9, 6, [this](QListView& view, int row) { RightClick(view, row, ClickEntry(kCopy)); },
          false},
         {"Ctrl+C on page 1", 1, 3,
          [this](QListView& view, int row) {
