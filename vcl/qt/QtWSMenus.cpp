@@ -1,5 +1,6 @@
 // The handle of a popup menu on Qt: a QMenu made for each opening.
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
 
@@ -10,6 +11,24 @@
 #include "vcl/qt/QtWSControls.h"
 
 namespace {
+
+// In the menu's short-cut column, and to screen readers as the entry's
+// accelerator, apart from its name. The control it was opened on takes
+// the key itself (TControl::PopupShortCut); in the open menu it chooses
+// the entry.
+void ShowShortCut(QAction& action, const std::string& shortCut)
+{
+    if (shortCut.empty())
+        return;
+    const QKeySequence keys = QKeySequence::fromString(ToQt(shortCut), QKeySequence::PortableText);
+    if (keys.isEmpty()) {
+        // QMenu shows what follows a tab in its short-cut column.
+        action.setText(action.text() + QLatin1Char('\t') + ToQt(shortCut));
+        return;
+    }
+    action.setShortcut(keys);
+    action.setShortcutContext(Qt::WidgetShortcut);
+}
 
 class TQtWSPopupMenu : public TWSPopupMenu {
 public:
@@ -24,12 +43,9 @@ public:
                 actions.push_back(menu->addSeparator());
                 continue;
             }
-            // QMenu shows what follows a tab in its short-cut column.
-            QString text = ToQt(entry.caption);
-            if (!entry.shortCut.empty())
-                text += QLatin1Char('\t') + ToQt(entry.shortCut);
-            QAction* action = menu->addAction(text);
+            QAction* action = menu->addAction(ToQt(entry.caption));
             action->setEnabled(entry.enabled);
+            ShowShortCut(*action, entry.shortCut);
             actions.push_back(action);
         }
         QAction* chosen = menu->exec(QPoint(where.X, where.Y));
