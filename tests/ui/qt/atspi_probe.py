@@ -15,11 +15,12 @@
         with it) in turn and reads it again: every child it counts must be
         there, with a role and a name; then presses "Close"
     atspi_probe.py graph PID TITLE CLIPBOARD_PROGRAM
-        opens the All list's menu with the Menu key, Shift+F10 and a
-        right-click (xdotool), copies the page with "Copy All" and reads the
-        clipboard back with CLIPBOARD_PROGRAM, opens "Traffic Graph..." and
-        reads the graph window's figures, plot and drop-down list, closes it
-        with Escape; then presses "Close"
+        opens the All list's menu with the Menu key, a right-click and
+        Shift+F10 (xdotool), one menu each time; copies the page with "Copy
+        All" and reads the clipboard back with CLIPBOARD_PROGRAM; opens
+        "Traffic Graph..." with the keys, each entry heard as it takes the
+        focus; reads the graph window's controls, figures and plot; closes
+        it with Escape; then presses "Close"
 """
 import re
 import socket
@@ -393,14 +394,14 @@ MENU_ENTRIES = ["Copy", "Copy All", "", "Traffic Graph..."]
 FIGURES = r"now [0-9.]+ \S+, average [0-9.]+ \S+, peak [0-9.]+ \S+"
 
 
-def wait_for(condition, timeout, what):
+def wait_for(what, test, timeout=5):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.05)
-    fail(what)
+        found = test()
+        if found:
+            return found
+        time.sleep(0.1)
+    fail(f"{what} within {timeout} s")
 
 
 def click(node, button):
@@ -495,7 +496,44 @@ def read_graph(graph):
     fail("the graph window's figures changed at every read")
 
 
+def choose_by_keys(entry):
+    """Down through the open menu to the entry, each step heard as a screen
+    reader hears it (the entry taking the focus), then Return."""
+    focused_items = []
+
+    def on_focus(event):
+        if event.detail1 == 1 and event.source.get_role() == Atspi.Role.MENU_ITEM:
+            focused_items.append(event.source)
+
+    listener = Atspi.EventListener.new(on_focus)
+    listener.register("object:state-changed:focused")
+    context = GLib.MainContext.default()
+
+    def entry_focused(count):
+        context.iteration(False)
+        return focused_items[-1] if len(focused_items) > count else None
+
+    try:
+        keys("Down")
+        item = wait_for("no menu entry took the focus after Down", lambda: entry_focused(0))
+        for _ in range(len(MENU_ENTRIES)):
+            if item.get_name() == entry:
+                break
+            count = len(focused_items)
+            keys("Down")
+            item = wait_for("Down moved the focus to no entry", lambda: entry_focused(count))
+        if item.get_name() != entry:
+            fail(f"Down never reached {entry!r} (last heard {item.get_name()!r})")
+    finally:
+        listener.deregister("object:state-changed:focused")
+    keys("Return")
+
+
 def check_graph(pid, title, clipboard_program):
+    """The All list's menu opened with the Menu key, Shift+F10 and a
+    right-click, "Copy All" read back from the clipboard, the graph opened
+    from the menu with the keys, its controls and figures read as a screen
+    reader reads them; Escape closes it."""
     frame = find_frame(pid, title, 20)
     if frame is None:
         fail(f"no frame named {title!r} of process {pid} on the accessibility bus")
@@ -508,6 +546,11 @@ def check_graph(pid, title, clipboard_program):
     keys("Escape")
     menus.wait_until_closed("Escape")
 
+    click(item, 3)
+    menus.wait_for_menu("a right-click")
+    keys("Escape")
+    menus.wait_until_closed("Escape")
+
     keys("shift+F10")
     menus.wait_for_menu("Shift+F10")
     menus.choose("Copy All")
@@ -517,16 +560,26 @@ def check_graph(pid, title, clipboard_program):
         fail(f"the clipboard holds {copied!r}, not the All page's {len(lines)} lines apart by LF")
     print(f"Copy All: the clipboard holds the All page's {len(lines)} lines, LF apart, as another program reads it")
 
-    click(item, 3)
-    menus.wait_for_menu("a right-click")
-    menus.choose("Traffic Graph...")
-    graph = find_frame(pid, GRAPH_TITLE, 10)
-    if graph is None:
-        fail(f"no frame named {GRAPH_TITLE!r} after Traffic Graph...")
-    focus_window(GRAPH_TITLE)
+    keys("Menu")
+    menus.wait_for_menu("the Menu key")
+    choose_by_keys("Traffic Graph...")
+    menus.wait_until_closed("Traffic Graph...")
+    menus.listener.deregister("object:state-changed:showing")
+    graph = wait_for(f"no frame {GRAPH_TITLE!r}", lambda: find_frame(pid, GRAPH_TITLE, 0.2))
+    tree = []
+    describe(graph, 0, tree)
+    print("\n".join(tree))
+    nodes = list(walk(graph))
+    by_role = lambda role: [n for n in nodes if n.get_role() == role and showing(n)]  # noqa: E731
+    one([n for n in by_role(Atspi.Role.CHECK_BOX) if n.get_name() == "bits"], "check box 'bits'")
+    one([n for n in by_role(Atspi.Role.PUSH_BUTTON) if n.get_name() == "Close"], "push button 'Close'")
+    combo = one(by_role(Atspi.Role.COMBO_BOX), "drop-down list")
+    interfaces = [n.get_name() for n in walk(combo) if n.get_role() == Atspi.Role.LIST_ITEM]
+    if "lo" not in interfaces:
+        fail(f"the drop-down list offers {interfaces}, without the All page's first interface 'lo'")
     figures = re.compile(f"(Received|Sent): {FIGURES}")
-    wait_for(lambda: all(figures.fullmatch(x) for x in read_graph(graph)[0]), 10,
-             f"the graph's figures never read as now, average and peak: {read_graph(graph)[0]}")
+    wait_for(f"the graph's figures read as now, average and peak (they read {read_graph(graph)[0]})",
+             lambda: all(figures.fullmatch(x) for x in read_graph(graph)[0]), 10)
     labels, plot_name, description, combo_name = read_graph(graph)
     if [x.split(":")[0] for x in labels] != ["Received", "Sent"]:
         fail(f"the graph window's labels read {labels}")
@@ -535,15 +588,17 @@ def check_graph(pid, title, clipboard_program):
     if combo_name != "Interface":
         fail(f"the drop-down list is named {combo_name!r}, not 'Interface'")
     print(f"graph: {labels[0]!r}, {labels[1]!r}; the plot {plot_name!r} described alike; "
-          f"the drop-down list {combo_name!r}")
+          f"the drop-down list {combo_name!r} of {interfaces}")
 
+    # No window manager gives the new window the focus here: as a click on
+    # it would.
+    focus_window(GRAPH_TITLE)
     keys("Escape")
-    wait_for(lambda: not showing(graph) or find_frame(pid, GRAPH_TITLE, 0.1) is None, 5,
-             "Escape left the graph window open")
+    wait_for("Escape did not close the graph",
+             lambda: not showing(graph) or find_frame(pid, GRAPH_TITLE, 0.1) is None)
     if not showing(frame):
         fail("the main window went with the graph")
     print("Escape closed the graph window; the main window stays")
-    menus.listener.deregister("object:state-changed:showing")
     buttons = {b.get_name(): b for b in walk(frame) if b.get_role() == Atspi.Role.PUSH_BUTTON}
     press(buttons["Close"])
     print("Close pressed")

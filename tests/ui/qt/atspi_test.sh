@@ -11,8 +11,9 @@
 # With "tabs", in a network namespace of its own with the loopback and three
 # veth pairs, the probe reads the page tab list as pairs are deleted one by
 # one (root only; skipped with 77 otherwise). With "graph", it opens the
-# lists' menu, reads "Copy All" back from the clipboard and reads the
-# traffic graph window.
+# list's menu with the keys and the mouse, reads "Copy All" back from the
+# clipboard, opens the traffic graph from the menu and reads its controls
+# and its two lines of figures.
 #
 # VANTREL_ATSPI_TREE=file keeps the tree the probe read.
 set -euo pipefail
