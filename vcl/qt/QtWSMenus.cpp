@@ -28,6 +28,8 @@ void ShowShortCut(QAction& action, const std::string& shortCut)
     }
     action.setShortcut(keys);
     action.setShortcutContext(Qt::WidgetShortcut);
+    // Some desktops leave short cuts out of context menus unless asked.
+    action.setShortcutVisibleInContextMenu(true);
 }
 
 class TQtWSPopupMenu : public TWSPopupMenu {

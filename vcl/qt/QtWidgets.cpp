@@ -1,5 +1,6 @@
 #include "vcl/qt/QtWidgets.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -146,7 +147,8 @@ QPoint QtListBoxWidget::KeyboardPopupPoint() const
 
 QtComboBoxWidget::QtComboBoxWidget(TComboBox& owner, QWidget* parent) : QtOwnedWidget(owner, parent)
 {
-    QObject::connect(this, &QComboBox::currentIndexChanged, this, [this] {
+    QObject::connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        SelectInList(index);
         if (owner_)
             RunHandler([this] { owner_->Changed(); });
     });
@@ -154,10 +156,20 @@ QtComboBoxWidget::QtComboBoxWidget(TComboBox& owner, QWidget* parent) : QtOwnedW
 
 void QtComboBoxWidget::SetItems(const QStringList& items, int index)
 {
-    const QSignalBlocker notByTheUser(this);
-    clear();
-    addItems(items);
-    setCurrentIndex(index);
+    {
+        const QSignalBlocker notByTheUser(this);
+        clear();
+        addItems(items);
+        setCurrentIndex(index);
+    }
+    SelectInList(currentIndex());
+}
+
+void QtComboBoxWidget::SelectInList(int index)
+{
+    if (QItemSelectionModel* selection = view()->selectionModel())
+        selection->setCurrentIndex(model()->index(index, modelColumn(), rootModelIndex()),
+                                   QItemSelectionModel::ClearAndSelect);
 }
 
 QtLabelWidget::QtLabelWidget(TLabel& owner, QWidget* parent) : QtOwnedWidget(owner, parent)

@@ -97,6 +97,11 @@ class QtComboBoxWidget : public QtOwnedWidget<QComboBox, TComboBox> {
 public:
     QtComboBoxWidget(TComboBox& owner, QWidget* parent);
     void SetItems(const QStringList& items, int index);
+
+private:
+    // Screen readers read the line shown as the selected line of the
+    // closed list, which Qt selects only while it is open.
+    void SelectInList(int index);
 };
 
 class QtLabelWidget : public QtOwnedWidget<QLabel, TLabel> {

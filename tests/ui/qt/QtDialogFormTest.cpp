@@ -169,10 +169,23 @@ TEST_F(QtDialogFormTest, AScreenReaderReadsTheLabelAndTheNamedDropDownList)
     ASSERT_NE(comboAccessible, nullptr);
     EXPECT_EQ(comboAccessible->role(), QAccessible::ComboBox);
     EXPECT_EQ(comboAccessible->text(QAccessible::Name).toStdString(), "Interface");
+    // The line shown: the value, and the selected line of the closed list.
+    auto selectedLine = [comboAccessible]() -> std::string {
+        QAccessibleInterface* list = comboAccessible->child(0);
+        QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+        const QList<QAccessibleInterface*> selected =
+            table ? table->selectedCells() : QList<QAccessibleInterface*>();
+        return selected.size() == 1 ? selected[0]->text(QAccessible::Name).toStdString() : "(none)";
+    };
     EXPECT_EQ(comboAccessible->text(QAccessible::Value).toStdString(), "eth0");
+    EXPECT_EQ(selectedLine(), "eth0");
     ClickAt(Combo(), Qt::LeftButton, Combo().rect().center());
     ClickDroppedLine(1);
+    Settle();
     EXPECT_EQ(comboAccessible->text(QAccessible::Value).toStdString(), "eth1");
+    EXPECT_EQ(selectedLine(), "eth1");
+    combo->SetItems({"lo", "eth1", "wlan0"}, 2);
+    EXPECT_EQ(selectedLine(), "wlan0") << "a line the program selects";
 
     auto* shown = QtWidgetAs<QLabel>(*label);
     ASSERT_NE(shown, nullptr);

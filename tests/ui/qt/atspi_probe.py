@@ -574,9 +574,13 @@ def check_graph(pid, title, clipboard_program):
     one([n for n in by_role(Atspi.Role.CHECK_BOX) if n.get_name() == "bits"], "check box 'bits'")
     one([n for n in by_role(Atspi.Role.PUSH_BUTTON) if n.get_name() == "Close"], "push button 'Close'")
     combo = one(by_role(Atspi.Role.COMBO_BOX), "drop-down list")
-    interfaces = [n.get_name() for n in walk(combo) if n.get_role() == Atspi.Role.LIST_ITEM]
-    if "lo" not in interfaces:
-        fail(f"the drop-down list offers {interfaces}, without the All page's first interface 'lo'")
+    # Named for what it chooses; the line it shows is its list's selected
+    # item: from All, the first interface.
+    lines = [n for n in walk(combo) if n.get_role() == Atspi.Role.LIST_ITEM]
+    interfaces = [n.get_name() for n in lines]
+    shown = [n.get_name() for n in lines if n.get_state_set().contains(Atspi.StateType.SELECTED)]
+    if shown != ["lo"]:
+        fail(f"the drop-down list offers {interfaces} and shows {shown}, not the All page's first interface 'lo'")
     figures = re.compile(f"(Received|Sent): {FIGURES}")
     wait_for(f"the graph's figures read as now, average and peak (they read {read_graph(graph)[0]})",
              lambda: all(figures.fullmatch(x) for x in read_graph(graph)[0]), 10)
@@ -588,7 +592,7 @@ def check_graph(pid, title, clipboard_program):
     if combo_name != "Interface":
         fail(f"the drop-down list is named {combo_name!r}, not 'Interface'")
     print(f"graph: {labels[0]!r}, {labels[1]!r}; the plot {plot_name!r} described alike; "
-          f"the drop-down list {combo_name!r} of {interfaces}")
+          f"the drop-down list {combo_name!r} showing {shown[0]!r} of {interfaces}")
 
     # No window manager gives the new window the focus here: as a click on
     # it would.
