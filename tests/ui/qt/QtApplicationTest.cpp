@@ -113,7 +113,7 @@ TEST(QtApplicationTest, TheClipboardHoldsPlainTextWithLinesApartByLf)
         SCOPED_TRACE(c.what);
         platform.setText(QStringLiteral("before"));
         Clipboard().SetAsText(c.text);
-        EXPECT_EQ(platform.text(QClipboard::Clipboard), c.platform);
+        EXPECT_EQ(platform.text(QClipboard::Clipboard).toStdString(), c.platform.toStdString());
         EXPECT_FALSE(platform.text(QClipboard::Clipboard).contains(QLatin1Char('\r')));
         platform.setText(c.platform, QClipboard::Clipboard);
         EXPECT_EQ(Clipboard().AsText(), c.text);
