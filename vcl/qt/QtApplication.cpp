@@ -1,6 +1,7 @@
 #include "vcl/qt/QtApplication.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QRegularExpression>
 #include <QStringList>
@@ -184,6 +185,23 @@ QAccessibleInterface* FormAccessible(const QString&, QObject* object)
     return window ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
 }
 
+// The application as screen readers list it, named by its title.
+class QtApplicationAccessibleObject : public QAccessibleApplication {
+public:
+    QString text(QAccessible::Text kind) const override
+    {
+        auto* application = dynamic_cast<QtApplication*>(QCoreApplication::instance());
+        if (kind == QAccessible::Name && application && !application->Title().isEmpty())
+            return application->Title();
+        return QAccessibleApplication::text(kind);
+    }
+};
+
+QAccessibleInterface* ApplicationAccessible(const QString&, QObject* object)
+{
+    return object && object == QCoreApplication::instance() ? new QtApplicationAccessibleObject : nullptr;
+}
+
 // A paint box is a picture, read by its name and description.
 QAccessibleInterface* PaintBoxAccessible(const QString&, QObject* object)
 {
@@ -225,6 +243,7 @@ QtApplication::QtApplication(int& argc, char** argv) : QApplication(BeforeOpenin
     // window being the last one open must not.
     setQuitOnLastWindowClosed(false);
     QtInitProgramIconResource();
+    QAccessible::installFactory(ApplicationAccessible);
     QAccessible::installFactory(FormAccessible);
     QAccessible::installFactory(PaintBoxAccessible);
     QAccessible::installFactory(QtComboBoxAccessible);

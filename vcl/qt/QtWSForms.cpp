@@ -27,7 +27,7 @@ public:
         application_.setDesktopFileName(QStringLiteral(VANTREL_APP_ID));
     }
 
-    void SetTitle(const std::string& title) override { QApplication::setApplicationDisplayName(ToQt(title)); }
+    void SetTitle(const std::string& title) override { application_.SetTitle(ToQt(title)); }
 
     int Run(TWSForm& mainForm) override
     {
