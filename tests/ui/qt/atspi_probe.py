@@ -472,11 +472,29 @@ class MenuWatch:
             self.pump(0.05)
 
 
+def window_of(title):
+    return int(subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
+                              capture_output=True, text=True, check=True).stdout.split()[0])
+
+
 def focus_window(title):
-    """As a window manager gives a window the keyboard focus."""
-    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
-                            capture_output=True, text=True, check=True).stdout.split()[0]
+    """As a window manager gives a window the keyboard focus and raises it."""
+    window = str(window_of(title))
+    subprocess.run(["xdotool", "windowraise", window], check=True)
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+
+
+def in_front(window, other):
+    """Whether X stacks `window` above `other` (xwininfo lists the top one first)."""
+    listing = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True,
+                             check=True).stdout
+    order = [int(w, 16) for w in re.findall(r"^\s+(0x[0-9a-f]+)", listing, re.MULTILINE)]
+    return window in order and other in order and order.index(window) < order.index(other)
+
+
+def focused_window():
+    return int(subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True,
+                              check=True).stdout.split()[0])
 
 
 def read_graph(graph):
@@ -564,8 +582,15 @@ def check_graph(pid, title, clipboard_program):
     menus.wait_for_menu("the Menu key")
     choose_by_keys("Traffic Graph...")
     menus.wait_until_closed("Traffic Graph...")
-    menus.listener.deregister("object:state-changed:showing")
     graph = wait_for(f"no frame {GRAPH_TITLE!r}", lambda: find_frame(pid, GRAPH_TITLE, 0.2))
+    # The title a person sees on the window, exactly; the application is
+    # still named by its own title.
+    shown_title = subprocess.run(["xdotool", "getwindowname", str(window_of(GRAPH_TITLE))], capture_output=True,
+                                 text=True, check=True).stdout.rstrip("\n")
+    if shown_title != GRAPH_TITLE:
+        fail(f"the graph window is titled {shown_title!r}, not {GRAPH_TITLE!r}")
+    if graph.get_parent().get_name() != title:
+        fail(f"the application is named {graph.get_parent().get_name()!r}, not {title!r}")
     tree = []
     describe(graph, 0, tree)
     print("\n".join(tree))
@@ -594,9 +619,23 @@ def check_graph(pid, title, clipboard_program):
     print(f"graph: {labels[0]!r}, {labels[1]!r}; the plot {plot_name!r} described alike; "
           f"the drop-down list {combo_name!r} showing {shown[0]!r} of {interfaces}")
 
-    # No window manager gives the new window the focus here: as a click on
-    # it would.
-    focus_window(GRAPH_TITLE)
+    # Asked for again from behind the main window, the one graph window
+    # comes to the front with the keyboard focus, which Escape then closes.
+    focus_window(title)
+    main_window, graph_window = window_of(title), window_of(GRAPH_TITLE)
+    if in_front(graph_window, main_window):
+        fail("the graph window stayed in front of the main window raised over it")
+    click(item, 3)
+    menus.wait_for_menu("a right-click")
+    menus.choose("Traffic Graph...")
+    wait_for("the graph window did not come to the front with the focus",
+             lambda: in_front(graph_window, main_window) and focused_window() == graph_window)
+    graphs = [n for app in children(Atspi.get_desktop(0)) if app is not None and app.get_process_id() == pid
+              for n in children(app) if n.get_name() == GRAPH_TITLE]
+    if len(graphs) != 1:
+        fail(f"{len(graphs)} graph windows after the second Traffic Graph...")
+    print("Traffic Graph... again: the one graph window came to the front with the keyboard focus")
+    menus.listener.deregister("object:state-changed:showing")
     keys("Escape")
     wait_for("Escape did not close the graph",
              lambda: not showing(graph) or find_frame(pid, GRAPH_TITLE, 0.1) is None)
