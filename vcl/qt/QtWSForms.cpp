@@ -93,14 +93,16 @@ public:
         font.setPointSize(std::max(1, (std::abs(height) * 72 + 48) / 96));
         widget_->setFont(font);
     }
+    // A form shown at the user's asking takes the keyboard, where no window
+    // manager gives it.
     void Show() override
     {
-        if (!widget_->isVisible()) {
+        if (widget_->isVisible()) {
+            widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
+            widget_->raise();
+        } else {
             widget_->show();
-            return;
         }
-        widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
-        widget_->raise();
         widget_->activateWindow();
     }
     void Close() override { widget_->close(); }

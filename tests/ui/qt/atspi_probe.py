@@ -591,6 +591,7 @@ def check_graph(pid, title, clipboard_program):
         fail(f"the graph window is titled {shown_title!r}, not {GRAPH_TITLE!r}")
     if graph.get_parent().get_name() != title:
         fail(f"the application is named {graph.get_parent().get_name()!r}, not {title!r}")
+    wait_for("the graph window did not take the keyboard focus", lambda: focused_window() == window_of(GRAPH_TITLE))
     tree = []
     describe(graph, 0, tree)
     print("\n".join(tree))
