@@ -448,12 +448,15 @@ def check_graph(pid, title):
     describe(graph, 0, tree)
     print("\n".join(tree))
     by_role = lambda role: [n for n in nodes if n.get_role() == role and showing(n)]  # noqa: E731
-    # On Linux Qt names a drop-down list by the line it shows.
+    # Named by the line it shows, as Qt names drop-down lists on Linux, and
+    # labelled by the label beside it.
     combo = one(by_role(Atspi.Role.COMBO_BOX), "combo box")
-    interfaces = [item.get_name() for item in walk(combo) if item.get_role() == Atspi.Role.LIST_ITEM]
-    if combo.get_name() != "lo" or combo.get_name() not in interfaces:
-        fail(f"the drop-down list shows {combo.get_name()!r}, not the All page's first interface 'lo' "
-             f"of {interfaces}")
+    labels = [target.get_name() for relation in combo.get_relation_set()
+              if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY
+              for target in (relation.get_target(i) for i in range(relation.get_n_targets()))]
+    if combo.get_name() != "lo" or labels != ["Interface:"]:
+        fail(f"the drop-down list reads {combo.get_name()!r} labelled by {labels}, "
+             "not the All page's first interface 'lo' labelled by 'Interface:'")
     one([n for n in by_role(Atspi.Role.CHECK_BOX) if n.get_name() == "bits"], "check box 'bits'")
     one([n for n in by_role(Atspi.Role.PUSH_BUTTON) if n.get_name() == "Close"], "push button 'Close'")
     lines = [n.get_name() for n in by_role(Atspi.Role.LABEL) if SUMMARY.match(n.get_name() or "")]
