@@ -4,7 +4,7 @@
 // line and that page's lines on the clipboard; "Traffic Graph..." opens one
 // window on the page's interface, which Escape closes; the plot's lines are
 // where the graph's geometry puts them; and the main window looks the same
-// with the graph open.
+// with the graph open. CTest runs it at 96 dpi and scaled by 2.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -273,15 +273,20 @@ TEST_F(QtGraphWindowTest, ThePlotsLinesAreWhereTheGraphsGeometryPutsThem)
     ASSERT_TRUE(picture.hasPlot);
     ASSERT_EQ(picture.lines.size(), 2u);
     ASSERT_EQ(picture.legend.size(), 2u);
+    // In screen pixels, at the scale the test runs at.
     const QImage shown = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shown.devicePixelRatio(), 1.0);
+    const double scale = shown.devicePixelRatio();
+    auto at = [&shown, scale](PixelPoint point) {
+        return shown.pixelColor(static_cast<int>(std::lround(point.x * scale)),
+                                static_cast<int>(std::lround(point.y * scale)));
+    };
 
     // Every point of the received line, drawn solid, is in its colour.
     const std::vector<PixelPoint>& received = picture.lines[0].runs.at(0);
     ASSERT_GT(received.size(), 20u);
     int off = 0;
     for (const PixelPoint& point : received)
-        off += shown.pixelColor(point.x, point.y) != kReceived;
+        off += at(point) != kReceived;
     EXPECT_EQ(off, 0) << "of " << received.size() << " points";
 
     // Each colour is only on its line or its legend sample; the dashed
@@ -300,9 +305,10 @@ TEST_F(QtGraphWindowTest, ThePlotsLinesAreWhereTheGraphsGeometryPutsThem)
             for (int x = 0; x < shown.width(); ++x) {
                 if (shown.pixelColor(x, y) != line.color)
                     continue;
-                double nearest = DistanceTo({line.legend.sampleFrom, line.legend.sampleTo}, x, y);
+                double nearest =
+                    DistanceTo({line.legend.sampleFrom, line.legend.sampleTo}, x / scale, y / scale);
                 for (const auto& run : line.line.runs)
-                    nearest = std::min(nearest, DistanceTo(run, x, y));
+                    nearest = std::min(nearest, DistanceTo(run, x / scale, y / scale));
                 (nearest <= 2.0 ? onLine : astray) += 1;
             }
         }
@@ -313,7 +319,7 @@ TEST_F(QtGraphWindowTest, ThePlotsLinesAreWhereTheGraphsGeometryPutsThem)
     const int from = sent.front().x, to = sent.back().x;
     int inColour = 0;
     for (int x = from; x <= to; ++x)
-        inColour += shown.pixelColor(x, sent.front().y) == kSent;
+        inColour += at({x, sent.front().y}) == kSent;
     EXPECT_GT(inColour, (to - from) / 4);
     EXPECT_LT(inColour, (to - from) * 9 / 10) << "no gaps in the dashed line";
 }
