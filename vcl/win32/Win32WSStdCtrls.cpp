@@ -208,6 +208,7 @@ public:
                                          " lines");
         }
         SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(itemIndex), 0);
+        reported_ = GetItemIndex();
     }
 
     int GetItemIndex() const override
@@ -216,14 +217,19 @@ public:
         return row == CB_ERR ? -1 : static_cast<int>(row);
     }
 
+    // The system also reports a key that left the line as it was (Down on
+    // the last one under Wine): only a new line is a change.
     void Command(WORD code) override
     {
-        if (code == CBN_SELCHANGE)
-            Win32Guarded([this] { owner_.Changed(); });
+        if (code != CBN_SELCHANGE || GetItemIndex() == reported_)
+            return;
+        reported_ = GetItemIndex();
+        Win32Guarded([this] { owner_.Changed(); });
     }
 
 private:
     TComboBox& owner_;
+    int reported_ = -1;  // the line last set or reported
     bool annotated_ = false;
 };
 
