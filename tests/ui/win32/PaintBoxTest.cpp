@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -126,6 +127,7 @@ std::string Joined(const std::vector<int>& values)
 TEST(PaintBoxTest, RectanglesAndSolidLinesLandWhereTheScaledCoordinatesSay)
 {
     const PaintedForm window(DrawPicture);
+    std::printf("drawn at %u dpi\n", Win32WindowDpi(Native(*window.box)));
     const Pixels shown = window.Shown();
     const auto s = [&window](int value) { return window.Scaled(value); };
     ASSERT_EQ(shown.width, s(200));
