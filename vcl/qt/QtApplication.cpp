@@ -183,6 +183,13 @@ QAccessibleInterface* FormAccessible(const QString&, QObject* object)
     return window ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
 }
 
+// A paint box is a picture, read by its name and description.
+QAccessibleInterface* PaintBoxAccessible(const QString&, QObject* object)
+{
+    auto* box = dynamic_cast<QtPaintBoxWidget*>(object);
+    return box ? new QAccessibleWidget(box, QAccessible::Graphic) : nullptr;
+}
+
 // Painting must not need a new thread: a thread needs a file descriptor for
 // its event dispatcher, Qt aborts without one, and the process that has run
 // out of descriptors still paints its window and the failure message. Qt 6.4
@@ -218,6 +225,7 @@ QtApplication::QtApplication(int& argc, char** argv) : QApplication(BeforeOpenin
     setQuitOnLastWindowClosed(false);
     QtInitProgramIconResource();
     QAccessible::installFactory(FormAccessible);
+    QAccessible::installFactory(PaintBoxAccessible);
     QAccessible::installFactory(QtTabRowAccessible);
 }
 

@@ -1,6 +1,7 @@
 // The handles of the application object and forms on Qt: the message
 // loop, message boxes and top-level windows.
 #include <QApplication>
+#include <QClipboard>
 #include <QFont>
 #include <QMessageBox>
 #include <QtGlobal>
@@ -49,6 +50,16 @@ public:
         box.exec();
     }
 
+    // Lines apart by LF, as the class library has them.
+    void SetClipboardText(const std::string& text) override
+    {
+        QGuiApplication::clipboard()->setText(ToQt(text), QClipboard::Clipboard);
+    }
+    std::string ClipboardText() const override
+    {
+        return QGuiApplication::clipboard()->text(QClipboard::Clipboard).toLocal8Bit().toStdString();
+    }
+
 private:
     QtApplication application_;
 };
@@ -82,7 +93,16 @@ public:
         font.setPointSize(std::max(1, (std::abs(height) * 72 + 48) / 96));
         widget_->setFont(font);
     }
-    void Show() override { widget_->show(); }
+    void Show() override
+    {
+        if (!widget_->isVisible()) {
+            widget_->show();
+            return;
+        }
+        widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
+        widget_->raise();
+        widget_->activateWindow();
+    }
     void Close() override { widget_->close(); }
     bool Showing() const override { return widget_->isVisible(); }
 };
