@@ -25,12 +25,14 @@ HPEN MakePen(COLORREF color, TPenStyle style, int width)
     return ExtCreatePen(shape | PS_USERSTYLE, static_cast<DWORD>(width), &brush, 2, lengths);
 }
 
-}  // namespace
-
+// A system colour from the system's table, which follows the user's
+// scheme.
 COLORREF Win32ColorOf(TColor color)
 {
     return IsSystemColor(color) ? GetSysColor(static_cast<int>(color & 0xFF)) : (color & 0xFFFFFF);
 }
+
+}  // namespace
 
 TWin32WSCanvas::TWin32WSCanvas(HDC dc, UINT dpi, HFONT font)
     : dc_(dc), dpi_(dpi), savedState_(SaveDC(dc)), brushColor_(Win32ColorOf(clWindow))

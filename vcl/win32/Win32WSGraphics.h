@@ -8,9 +8,6 @@
 #include "vcl/WidgetSet.h"
 #include "vcl/win32/Win32Windows.h"
 
-// The screen colour of a TColor: a system colour from the system's table.
-COLORREF Win32ColorOf(TColor color);
-
 class TWin32WSCanvas final : public TWSCanvas {
 public:
     // Draws on `dc` at `dpi`, with `font` for text; gives `dc` back as it
