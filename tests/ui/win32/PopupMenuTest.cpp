@@ -143,15 +143,16 @@ TEST(PopupMenuTest, CtrlCInTheListRunsTheItemWithThatShortCutWhenItIsEnabled)
         const char* name;
         int selected;    // -1: none
         bool onTheList;  // else on the button, which has no menu
-        Keys keys;
-        std::vector<std::string> ran;
+        bool ctrl;
+        bool shift;
+        bool copies;
     };
-    const std::vector<Case> cases{
-        {"Ctrl+C on a selected line", 1, true, {'C', {VK_CONTROL}}, {"Copy"}},
-        {"Ctrl+C with no line selected", -1, true, {'C', {VK_CONTROL}}, {}},
-        {"C without Ctrl", 1, true, {'C', {}}, {}},
-        {"Ctrl+Shift+C", 1, true, {'C', {VK_CONTROL, VK_SHIFT}}, {}},
-        {"Ctrl+C on the button", 1, false, {'C', {VK_CONTROL}}, {}},
+    const Case cases[] = {
+        {"Ctrl+C on a selected line", 1, true, true, false, true},
+        {"Ctrl+C with no line selected", -1, true, true, false, false},
+        {"C without Ctrl", 1, true, false, false, false},
+        {"Ctrl+Shift+C", 1, true, true, true, false},
+        {"Ctrl+C on the button", 1, false, true, false, false},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -159,8 +160,13 @@ TEST(PopupMenuTest, CtrlCInTheListRunsTheItemWithThatShortCutWhenItIsEnabled)
         if (test.selected >= 0)
             ClickAt(window.RowMiddle(test.selected), false);
         FocusOn(window.form, Native(test.onTheList ? static_cast<TControl&>(*window.list) : *window.button));
-        Press(test.keys);
-        EXPECT_EQ(window.ran, test.ran);
+        Keys keys{'C', {}};
+        if (test.ctrl)
+            keys.modifiers.push_back(VK_CONTROL);
+        if (test.shift)
+            keys.modifiers.push_back(VK_SHIFT);
+        Press(keys);
+        EXPECT_EQ(window.ran, test.copies ? std::vector<std::string>{"Copy"} : std::vector<std::string>{});
     }
 }
 
