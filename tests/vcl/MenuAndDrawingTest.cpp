@@ -3,6 +3,7 @@
 // handlers run.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,8 +192,11 @@ TEST(PaintBoxTest, TheCanvasIsGoneWhenOnPaintThrows)
     auto* box = new TPaintBox(&form);
     box->Parent = &form;
     box->OnPaint = [] { throw std::runtime_error("no picture"); };
+    // No report: the exception leaves Paint, as it would leave a backend.
+    const std::function<void()> report = EventExceptionReport();
     SetEventExceptionReport(nullptr);
     EXPECT_THROW(PaintNative(*box), std::runtime_error);
+    SetEventExceptionReport(report);
     EXPECT_THROW(box->Canvas(), std::logic_error);
 }
 

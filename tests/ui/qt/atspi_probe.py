@@ -501,7 +501,8 @@ def read_graph(graph):
     """The two figure lines, the plot's name and description, the drop-down
     list's name, read within one refresh: the figures change at each."""
     def labels():
-        return [n.get_name() for n in walk(graph) if n.get_role() == Atspi.Role.LABEL]
+        return [n.get_name() for n in walk(graph)
+                if n.get_role() == Atspi.Role.LABEL and re.match(r"(Received|Sent):", n.get_name() or "")]
 
     for _ in range(10):
         before = labels()
@@ -600,13 +601,18 @@ def check_graph(pid, title, clipboard_program):
     one([n for n in by_role(Atspi.Role.CHECK_BOX) if n.get_name() == "bits"], "check box 'bits'")
     one([n for n in by_role(Atspi.Role.PUSH_BUTTON) if n.get_name() == "Close"], "push button 'Close'")
     combo = one(by_role(Atspi.Role.COMBO_BOX), "drop-down list")
-    # Named for what it chooses; the line it shows is its list's selected
-    # item: from All, the first interface.
+    # Named by the line it shows, as Qt names drop-down lists on Linux, and
+    # labelled by the label beside it; the line is also its list's selected
+    # item. From All: the first interface.
     lines = [n for n in walk(combo) if n.get_role() == Atspi.Role.LIST_ITEM]
     interfaces = [n.get_name() for n in lines]
     shown = [n.get_name() for n in lines if n.get_state_set().contains(Atspi.StateType.SELECTED)]
-    if shown != ["lo"]:
-        fail(f"the drop-down list offers {interfaces} and shows {shown}, not the All page's first interface 'lo'")
+    labelled_by = [target.get_name() for relation in combo.get_relation_set()
+                   if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY
+                   for target in (relation.get_target(i) for i in range(relation.get_n_targets()))]
+    if (combo.get_name(), shown, labelled_by) != ("lo", ["lo"], ["Interface:"]):
+        fail(f"the drop-down list of {interfaces} reads {combo.get_name()!r}, selected {shown}, labelled by "
+             f"{labelled_by}: not the All page's first interface 'lo' labelled by 'Interface:'")
     figures = re.compile(f"(Received|Sent): {FIGURES}")
     wait_for(f"the graph's figures read as now, average and peak (they read {read_graph(graph)[0]})",
              lambda: all(figures.fullmatch(x) for x in read_graph(graph)[0]), 10)
@@ -615,10 +621,8 @@ def check_graph(pid, title, clipboard_program):
         fail(f"the graph window's labels read {labels}")
     if plot_name != "Traffic graph" or description != "\n".join(labels):
         fail(f"the plot reads {plot_name!r}, described as {description!r}; the figures read {labels}")
-    if combo_name != "Interface":
-        fail(f"the drop-down list is named {combo_name!r}, not 'Interface'")
     print(f"graph: {labels[0]!r}, {labels[1]!r}; the plot {plot_name!r} described alike; "
-          f"the drop-down list {combo_name!r} showing {shown[0]!r} of {interfaces}")
+          f"the drop-down list {combo_name!r} labelled by {labelled_by[0]!r}, of {interfaces}")
 
     # Asked for again from behind the main window, the one graph window
     # comes to the front with the keyboard focus, which Escape then closes.
