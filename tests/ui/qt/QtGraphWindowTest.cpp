@@ -228,6 +228,44 @@ TEST_F(QtGraphWindowTest, TrafficGraphOpensOneWindowOnThePagesInterfaceAndEscape
     EXPECT_TRUE(form->Showing());
 }
 
+// Keys alone: the drop-down list has the focus when the window opens and
+// Down shows the next interface; Tab goes on to "bits", where Space gives
+// the figures in bits, and to "Close", and back, past the labels and the
+// plot; Escape closes the window.
+TEST_F(QtGraphWindowTest, TheGraphWindowIsUsedWithTheKeyboardAlone)
+{
+    Read(ThreeInterfaces(2), 1000);
+    RightClick(FocusList(2), 0, ClickEntry(kTrafficGraph));
+    ASSERT_NE(GraphWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(GraphWindow()));
+    TForm2& graph = *form->Form2;
+    auto label = [&graph] { return QtWidgetAs<QLabel>(*graph.Label1)->text().toStdString(); };
+    QWidget* const combo = QtWidgetOf(*graph.ComboBox1);
+    EXPECT_EQ(QApplication::focusWidget(), combo);
+    EXPECT_EQ(GraphShows(), "eth0");
+    EXPECT_EQ(label(), "Received: now 1.00 kB/s, average 1.00 kB/s, peak 1.00 kB/s");
+
+    PressKey(Qt::Key_Down);
+    Settle();
+    EXPECT_EQ(GraphShows(), "wlan0");
+    EXPECT_EQ(label(), "Received: now 3.00 kB/s, average 3.00 kB/s, peak 3.00 kB/s");
+
+    PressKey(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), QtWidgetOf(*graph.CheckBox1));
+    PressKey(Qt::Key_Space);
+    Settle();
+    EXPECT_EQ(label(), "Received: now 24.0 kbit/s, average 24.0 kbit/s, peak 24.0 kbit/s");
+    PressKey(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), QtWidgetOf(*graph.Button1));
+    PressKey(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), combo);
+
+    PressKey(Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(GraphWindow()->isVisible());
+    EXPECT_TRUE(form->Showing());
+}
+
 // The distance from a pixel to the nearest segment of a polyline.
 double DistanceTo(const std::vector<PixelPoint>& run, double x, double y)
 {
