@@ -4,7 +4,7 @@
 // line and that page's lines on the clipboard; "Traffic Graph..." opens one
 // window on the page's interface, which Escape closes; the plot's lines are
 // where the graph's geometry puts them; and the main window looks the same
-// with the graph open. CTest runs it at 96 dpi and scaled by 2.
+// with the graph open. CTest runs it at 96 dpi and scaled by 1.5 and 2.
 #include <gtest/gtest.h>
 
 #include <QAccessible>

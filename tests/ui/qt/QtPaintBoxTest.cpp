@@ -1,5 +1,5 @@
 // A paint box on Qt as it is on screen, at the scale QT_SCALE_FACTOR gives
-// (CTest runs it at 1 and at 2): rectangles filled and lines drawn where
+// (CTest runs it at 1, 1.5 and 2): rectangles filled and lines drawn where
 // the program put them in 96-dpi pixels, both ends of a line included,
 // scaled as the rest of the window; a dashed or dotted pen leaves gaps;
 // system colours come from the palette, a dark one too; text is drawn
@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -240,15 +241,14 @@ TEST_F(QtPaintBoxTest, ASolidLineIsUnbrokenAndDashesAndDotsLeaveGaps)
             EXPECT_EQ(on, static_cast<int>(pixels.size()));
         }
     }
-    // The solid pen is 2 wide, scaled: a pixel each side of its middle,
-    // and nothing past them.
-    const int half = static_cast<int>(std::lround(scale));
-    std::vector<bool> across, expected;
-    for (int dy = -half - 1; dy <= half; ++dy) {
-        across.push_back(At(75, kSolidY, 0, dy) == QColor(0, 0, 255));
-        expected.push_back(dy >= -half && dy < half);
-    }
-    EXPECT_EQ(across, expected);
+    // The solid pen is 2 wide, scaled: that many screen pixels together
+    // across the line, and nothing else near it.
+    const int wide = static_cast<int>(std::lround(2 * scale));
+    std::string across;
+    for (int dy = -wide - 2; dy <= wide + 1; ++dy)
+        across += At(75, kSolidY, 0, dy) == QColor(0, 0, 255) ? '#' : '.';
+    EXPECT_NE(across.find(std::string(static_cast<size_t>(wide), '#')), std::string::npos) << across;
+    EXPECT_EQ(std::count(across.begin(), across.end(), '#'), wide) << across;
     // Both ends are drawn.
     EXPECT_EQ(Name(At(kLineFrom, kSolidY)), Name(QColor(0, 0, 255)));
     EXPECT_EQ(Name(At(kLineTo, kSolidY)), Name(QColor(0, 0, 255)));
