@@ -1,8 +1,11 @@
 #include "ui/Unit1.h"
 
+#include <chrono>
 #include <utility>
 
 #include "core/ReportText.h"
+#include "ui/ListMenu.h"
+#include "ui/Unit2.h"
 #include "vcl/Dialogs.h"
 #include "vcl/ScopedFlag.h"
 
@@ -19,7 +22,14 @@ void AddLines(TListBox& list, const ReportLines& lines)
 
 }  // namespace
 
-TForm1::TForm1(IfTableFetcher fetchIfTable) : fetchIfTable_(std::move(fetchIfTable))
+int64_t SteadyClockMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+TForm1::TForm1(IfTableFetcher fetchIfTable, MonotonicClock clock)
+    : fetchIfTable_(std::move(fetchIfTable)), clock_(std::move(clock))
 {
     ReadForm(*this, "TForm1", kTForm1Resource, Published());
 
@@ -39,10 +49,19 @@ TForm1::TForm1(IfTableFetcher fetchIfTable) : fetchIfTable_(std::move(fetchIfTab
     IfTabSheet = interfacePages;
     ListBox->AccessibleName = TabSheet9->Caption;
     ListBox->DoubleBuffered = true;
+    ListMenu = new TListMenu(this, [this](TListBox& list) { TrafficGraphClick(list); });
+    for (TListBox* list : IfListBox)
+        ListMenu->AttachTo(*list);
+    ListMenu->AttachTo(*ListBox);
     IfRate = {};
     TotalRate = {};
 
     Button1Click();
+}
+
+TForm1::~TForm1()
+{
+    delete Form2;
 }
 
 TPublished TForm1::Published()
@@ -106,6 +125,10 @@ void TForm1::Button1Click()
     }
     AddLines(*ListBox, SummaryLines(TotalRate));
     ListBox->Items.EndUpdate();
+
+    TrafficHistory.Record(table, clock_());
+    if (Form2)
+        Form2->HistoryChanged();
 }
 
 void TForm1::Timer1Timer()
@@ -132,4 +155,15 @@ void TForm1::CheckBox1Click()
 void TForm1::Button3Click()
 {
     ResetMax(IfRate, TotalRate);
+}
+
+void TForm1::TrafficGraphClick(TListBox& list)
+{
+    size_t position = 0;
+    for (size_t r = 0; r < IfListBox.size(); ++r)
+        if (IfListBox[r] == &list)
+            position = r;
+    if (!Form2)
+        Form2 = new TForm2(this, TrafficHistory);
+    Form2->ShowInterface(position);
 }

@@ -2,20 +2,33 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 
 #include "core/IfRateRecord.h"
 #include "core/IfTableSnapshot.h"
+#include "core/TrafficHistory.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/FormReader.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 
+class TForm2;
+class TListMenu;
+
+// Milliseconds on a clock that never goes back.
+using MonotonicClock = std::function<int64_t()>;
+int64_t SteadyClockMs();
+
 class TForm1 : public TForm {
 public:
     // Reads its tables through `fetchIfTable`: the program passes
     // FetchIfTable, tests a scripted sequence of tables.
-    explicit TForm1(IfTableFetcher fetchIfTable);
+    // The traffic graph takes the times of the reads from `clock`.
+    explicit TForm1(IfTableFetcher fetchIfTable, MonotonicClock clock = SteadyClockMs);
+    // The graph window goes first: it reads the history.
+    ~TForm1() override;
 
     // The form's controls, bound by name to the objects of Unit1.dfm.
     TButton* Button1 = nullptr;
@@ -35,6 +48,11 @@ public:
     TTabSheet* TabSheet9 = nullptr;
     TListBox* ListBox = nullptr;
 
+    // Made here, not in Unit1.dfm: the context menu of every list, and the
+    // traffic graph window, made when it is first asked for.
+    TListMenu* ListMenu = nullptr;
+    TForm2* Form2 = nullptr;
+
     // The handlers the form binds by name.
     // "Update": one refresh, which reads the table once and rewrites every
     // page from it.
@@ -47,6 +65,9 @@ public:
     void CheckBox1Click();
     // "Reset MAX": clears the peaks.
     void Button3Click();
+    // The menu's "Traffic Graph...": the window, on the interface of the
+    // list's page ("All": the first interface).
+    void TrafficGraphClick(TListBox& list);
 
 private:
     TPublished Published();
@@ -56,7 +77,12 @@ private:
     TIfRateRecords IfRate;
     TIfRateRecord TotalRate;
 
+    // Every interface's true rates over the last minutes, keyed by the
+    // interface, for the traffic graph.
+    TTrafficHistory TrafficHistory;
+
     IfTableFetcher fetchIfTable_;
+    MonotonicClock clock_;
     // The failure message of a refresh is waiting for its OK.
     bool failureMessageOpen_ = false;
 };

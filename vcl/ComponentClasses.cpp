@@ -21,8 +21,10 @@ std::unique_ptr<TComponent> CreateComponentOfClass(const std::string& className,
 {
     static const std::map<std::string, std::function<TComponent*(TComponent&)>> kClasses{
         {"TButton", Create<TButton>},     {"TCheckBox", Create<TCheckBox>},
+        {"TComboBox", Create<TComboBox>}, {"TLabel", Create<TLabel>},
         {"TListBox", Create<TListBox>},   {"TPageControl", Create<TPageControl>},
-        {"TTabSheet", Create<TTabSheet>}, {"TTimer", Create<TTimer>},
+        {"TPaintBox", Create<TPaintBox>}, {"TTabSheet", Create<TTabSheet>},
+        {"TTimer", Create<TTimer>},
     };
     const auto found = kClasses.find(className);
     if (found == kClasses.end())

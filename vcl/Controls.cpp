@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "vcl/FormProperty.h"
+#include "vcl/Menus.h"
 
 namespace {
 
@@ -267,6 +268,19 @@ TAnchors AnchorsOf(const TFormProperty& property)
 }
 
 }  // namespace
+
+bool TControl::ContextPopup(TPoint where)
+{
+    if (!PopupMenu)
+        return false;
+    PopupMenu->Popup(*this, where);
+    return true;
+}
+
+bool TControl::PopupShortCut(unsigned short shortCut)
+{
+    return PopupMenu && PopupMenu->ShortCutPressed(*this, shortCut);
+}
 
 bool TControl::ReadProperty(const TFormProperty& property)
 {

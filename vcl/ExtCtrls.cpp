@@ -1,5 +1,8 @@
 #include "vcl/ExtCtrls.h"
 
+#include <stdexcept>
+#include <utility>
+
 #include "vcl/FormProperty.h"
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner), handle_(CreateWSTimer(*this))
@@ -41,4 +44,67 @@ bool TTimer::ReadProperty(const TFormProperty& property)
     if (name == "OnTimer")
         return OnTimer = property.Method(), true;
     return TComponent::ReadProperty(property);
+}
+
+TPaintBox::TPaintBox(TComponent* owner) : TControl(owner) {}
+
+TCanvas& TPaintBox::Canvas() const
+{
+    if (!canvas_)
+        throw std::logic_error(Name + ": the canvas is there only while the box paints");
+    return *canvas_;
+}
+
+void TPaintBox::Paint(TWSCanvas& native)
+{
+    TCanvas canvas(native);
+    // Gone with the paint, however OnPaint ends.
+    struct TCanvasInUse {
+        TCanvas*& slot;
+        ~TCanvasInUse() { slot = nullptr; }
+    } inUse{canvas_ = &canvas};
+    if (OnPaint)
+        RunHandler(OnPaint);
+}
+
+void TPaintBox::Invalidate()
+{
+    if (auto* handle = PaintHandle())
+        handle->Invalidate();
+}
+
+void TPaintBox::SetAccessibleName(std::string name)
+{
+    if (name == accessibleName_)
+        return;
+    accessibleName_ = std::move(name);
+    if (auto* handle = PaintHandle())
+        handle->SetAccessibleName(accessibleName_);
+}
+
+void TPaintBox::SetAccessibleDescription(std::string description)
+{
+    if (description == accessibleDescription_)
+        return;
+    accessibleDescription_ = std::move(description);
+    if (auto* handle = PaintHandle())
+        handle->SetAccessibleDescription(accessibleDescription_);
+}
+
+bool TPaintBox::ReadProperty(const TFormProperty& property)
+{
+    if (property.Name() == "OnPaint")
+        return OnPaint = property.Method(), true;
+    return TControl::ReadProperty(property);
+}
+
+std::unique_ptr<TWSControl> TPaintBox::CreateHandle(TWinControl& parent)
+{
+    return CreateWSPaintBox(*this, *parent.WinHandle());
+}
+
+void TPaintBox::HandleCreated()
+{
+    PaintHandle()->SetAccessibleName(accessibleName_);
+    PaintHandle()->SetAccessibleDescription(accessibleDescription_);
 }

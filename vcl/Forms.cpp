@@ -6,6 +6,7 @@
 
 #include "vcl/FormProperty.h"
 #include "vcl/ScopedFlag.h"
+#include "vcl/StdCtrls.h"
 
 TApplication* Application = nullptr;
 
@@ -82,6 +83,34 @@ void TForm::Close()
 bool TForm::Showing() const
 {
     return FormHandle()->Showing();
+}
+
+namespace {
+
+TButton* ShownCancelButton(const TWinControl& container)
+{
+    for (int i = 0; i < container.ControlCount(); ++i) {
+        TControl* control = container.Controls(i);
+        if (!control->Visible)
+            continue;
+        if (auto* button = dynamic_cast<TButton*>(control); button && button->Cancel)
+            return button;
+        if (auto* inner = dynamic_cast<TWinControl*>(control))
+            if (TButton* button = ShownCancelButton(*inner))
+                return button;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool TForm::EscapePressed()
+{
+    TButton* button = ShownCancelButton(*this);
+    if (!button)
+        return false;
+    button->Click();
+    return true;
 }
 
 bool TForm::ReadProperty(const TFormProperty& property)

@@ -69,9 +69,13 @@ public:
     // that outer constraints can be kept on the client area on any toolkit.
     void SetDesignFrame(TClientSize frame);
 
+    // Shows the form, or brings it to the front when it is shown.
     void Show();
     void Close();
     bool Showing() const;
+    // Called by the widget set on Escape that no control took: clicks the
+    // form's shown Cancel button; false when it has none.
+    bool EscapePressed();
 
     TWSForm* FormHandle() const { return static_cast<TWSForm*>(Handle()); }
 

@@ -23,6 +23,8 @@ bool TButton::ReadProperty(const TFormProperty& property)
 {
     if (property.Name() == "OnClick")
         return OnClick = property.Method(), true;
+    if (property.Name() == "Cancel")
+        return Cancel = property.Bool(), true;
     return TButtonControl::ReadProperty(property);
 }
 
@@ -208,4 +210,95 @@ void TListBox::ShowLines(const TLineRuns& rewritten)
 {
     if (auto* handle = static_cast<TWSListBox*>(Handle()))
         handle->ShowLines(Items.lines_, Items.count_, rewritten);
+}
+
+int TListBox::GetItemIndex() const
+{
+    const auto* handle = static_cast<const TWSListBox*>(Handle());
+    return handle ? handle->GetItemIndex() : -1;
+}
+
+TComboBox::TComboBox(TComponent* owner) : TControl(owner) {}
+
+void TComboBox::Changed()
+{
+    if (OnChange)
+        RunHandler(OnChange);
+}
+
+void TComboBox::SetItems(std::vector<std::string> items, int itemIndex)
+{
+    items_ = std::move(items);
+    itemIndex_ = itemIndex >= 0 && static_cast<size_t>(itemIndex) < items_.size() ? itemIndex : -1;
+    if (auto* handle = ComboHandle())
+        handle->SetItems(items_, itemIndex_);
+}
+
+int TComboBox::GetItemIndex() const
+{
+    const auto* handle = ComboHandle();
+    return handle ? handle->GetItemIndex() : itemIndex_;
+}
+
+void TComboBox::SetAccessibleName(std::string name)
+{
+    accessibleName_ = std::move(name);
+    if (auto* handle = ComboHandle())
+        handle->SetAccessibleName(accessibleName_);
+}
+
+bool TComboBox::ReadProperty(const TFormProperty& property)
+{
+    if (property.Name() == "OnChange")
+        return OnChange = property.Method(), true;
+    // The one style there is: a list to pick from, no text to type.
+    if (property.Name() == "Style")
+        return property.Only("csDropDownList"), true;
+    return TControl::ReadProperty(property);
+}
+
+std::unique_ptr<TWSControl> TComboBox::CreateHandle(TWinControl& parent)
+{
+    return CreateWSComboBox(*this, *parent.WinHandle());
+}
+
+void TComboBox::HandleCreated()
+{
+    ComboHandle()->SetAccessibleName(accessibleName_);
+    ComboHandle()->SetItems(items_, itemIndex_);
+}
+
+TLabel::TLabel(TComponent* owner) : TControl(owner) {}
+
+std::unique_ptr<TWSControl> TLabel::CreateHandle(TWinControl& parent)
+{
+    return CreateWSLabel(*this, *parent.WinHandle());
+}
+
+void TLabel::HandleCreated()
+{
+    if (focusControl_ && focusControl_->Handle())
+        static_cast<TWSLabel*>(Handle())->SetFocusControl(focusControl_->Handle());
+}
+
+void TLabel::SetFocusControl(TControl* control)
+{
+    focusControl_ = control;
+    if (Handle() && (!control || control->Handle()))
+        static_cast<TWSLabel*>(Handle())->SetFocusControl(control ? control->Handle() : nullptr);
+}
+
+bool TLabel::ReadProperty(const TFormProperty& property)
+{
+    if (property.Name() != "FocusControl")
+        return TControl::ReadProperty(property);
+    // The control may come later in the description.
+    const std::string name = property.Identifier();
+    property.AfterRead([this, property, name] {
+        auto* control = dynamic_cast<TControl*>(Owner()->FindComponent(name));
+        if (!control)
+            property.Fail(name + " is no control of the form");
+        FocusControl = control;
+    });
+    return true;
 }

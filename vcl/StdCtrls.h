@@ -1,4 +1,4 @@
-// Buttons, the check box and the list box.
+// Buttons, the check box, the list box, the drop-down list and the label.
 #pragma once
 
 #include <string>
@@ -25,6 +25,9 @@ public:
     void Click();
 
     bool ReadProperty(const TFormProperty& property) override;
+
+    // Escape clicks it (TForm::EscapePressed).
+    bool Cancel = false;
 
 protected:
     std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
@@ -123,6 +126,7 @@ private:
     friend class TStrings;
     int GetItemHeight() const { return itemHeight_; }
     void SetItemHeight(int height);
+    int GetItemIndex() const;
     std::string GetAccessibleName() const { return accessibleName_; }
     void SetAccessibleName(std::string name);
     void ShowLines(const TLineRuns& rewritten);
@@ -132,8 +136,64 @@ private:
 
 public:
     TProperty<TListBox, int, &TListBox::GetItemHeight, &TListBox::SetItemHeight> ItemHeight{this};
+    // The row the user selected, -1 for none.
+    TReadOnlyProperty<TListBox, int, &TListBox::GetItemIndex> ItemIndex{this};
     // What screen readers call the list (the window names each after its
     // page); set before the list has a parent, it goes with the native list.
     TProperty<TListBox, std::string, &TListBox::GetAccessibleName, &TListBox::SetAccessibleName>
         AccessibleName{this};
+};
+
+// A drop-down list of lines the user picks one of.
+class TComboBox : public TControl {
+public:
+    explicit TComboBox(TComponent* owner);
+    // Runs when the user picks a line, not when the program sets one.
+    TNotifyEvent OnChange;
+    // Called by the widget set on the user's choice: runs OnChange.
+    void Changed();
+
+    // Replaces the lines and selects `itemIndex` of them (-1: none).
+    void SetItems(std::vector<std::string> items, int itemIndex);
+    const std::vector<std::string>& Items() const { return items_; }
+
+    bool ReadProperty(const TFormProperty& property) override;
+
+protected:
+    std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
+    void HandleCreated() override;
+
+private:
+    int GetItemIndex() const;
+    std::string GetAccessibleName() const { return accessibleName_; }
+    void SetAccessibleName(std::string name);
+    TWSComboBox* ComboHandle() const { return static_cast<TWSComboBox*>(Handle()); }
+    std::vector<std::string> items_;
+    int itemIndex_ = -1;  // until the native list exists
+    std::string accessibleName_;
+
+public:
+    TReadOnlyProperty<TComboBox, int, &TComboBox::GetItemIndex> ItemIndex{this};
+    TProperty<TComboBox, std::string, &TComboBox::GetAccessibleName, &TComboBox::SetAccessibleName>
+        AccessibleName{this};
+};
+
+// A caption; a screen reader reads it where it stands.
+class TLabel : public TControl {
+public:
+    explicit TLabel(TComponent* owner);
+    bool ReadProperty(const TFormProperty& property) override;
+
+protected:
+    std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
+    void HandleCreated() override;
+
+private:
+    TControl* GetFocusControl() const { return focusControl_; }
+    void SetFocusControl(TControl* control);
+    TControl* focusControl_ = nullptr;
+
+public:
+    // The control the label names (a drop-down list beside it).
+    TProperty<TLabel, TControl*, &TLabel::GetFocusControl, &TLabel::SetFocusControl> FocusControl{this};
 };

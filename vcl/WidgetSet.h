@@ -34,10 +34,14 @@
 class TApplication;
 class TButton;
 class TCheckBox;
+class TComboBox;
 class TControl;
 class TForm;
+class TLabel;
 class TListBox;
 class TPageControl;
+class TPaintBox;
+class TPopupMenu;
 class TTabSheet;
 class TTimer;
 
@@ -61,10 +65,37 @@ struct TClientSize {
 
 enum TMsgDlgType { mtCustom, mtError };
 
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+    bool operator==(const TPoint& other) const { return X == other.X && Y == other.Y; }
+};
+
+// Right and Bottom are just outside the rectangle.
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+struct TSize {
+    int cx = 0;
+    int cy = 0;
+};
+
+// 0x00BBGGRR; with the top byte 0xFF, one of the system's colours, which
+// each backend takes from its palette (clWindow, clWindowText...).
+using TColor = unsigned;
+
+enum TPenStyle { psSolid, psDash, psDot };
+
 // Calls back into the class library: a backend reports what the user or
 // the toolkit did through the owning control's public methods
 // (TWinControl::Resized, TButton::Clicked, TCheckBox::Clicked,
-// TTimer::Timer).
+// TTimer::Timer, TComboBox::Changed, TPaintBox::Paint,
+// TControl::ContextPopup and TControl::PopupShortCut for a list's menu,
+// TForm::EscapePressed).
 
 class TWSControl {
 public:
@@ -86,6 +117,15 @@ public:
 
 class TWSButton : public TWSControl {};
 
+// A caption that takes no focus.
+class TWSLabel : public TWSControl {
+public:
+    // The control the label names for screen readers. Where the toolkit
+    // already takes the label before a control for its name (Win32), there
+    // is nothing to do.
+    virtual void SetFocusControl(TWSControl* control) { (void)control; }
+};
+
 class TWSCheckBox : public TWSControl {
 public:
     virtual bool GetChecked() const = 0;
@@ -105,6 +145,58 @@ public:
     // those in `rewritten` take their new text; the others are unchanged.
     virtual void ShowLines(const std::vector<std::string>& lines, size_t count,
                            const TLineRuns& rewritten) = 0;
+    // The selected row, -1 for none.
+    virtual int GetItemIndex() const = 0;
+};
+
+// A drop-down list the user picks one line of (TComboBox::Changed).
+class TWSComboBox : public TWSControl {
+public:
+    virtual void SetAccessibleName(const std::string& name) = 0;
+    // Replaces the lines; selects `itemIndex` (-1: none) without a Changed.
+    virtual void SetItems(const std::vector<std::string>& items, int itemIndex) = 0;
+    virtual int GetItemIndex() const = 0;
+};
+
+// Drawing on a paint box while it paints, in pixels at 96 dpi from the
+// box's top left; the backend scales to the screen.
+class TWSCanvas {
+public:
+    virtual ~TWSCanvas() = default;
+    virtual void SetPen(TColor color, TPenStyle style, int width) = 0;
+    virtual void SetBrushColor(TColor color) = 0;
+    virtual void SetFontColor(TColor color) = 0;
+    virtual void FillRect(const TRect& rect) = 0;
+    // Joins the points with the pen; two points draw one line.
+    virtual void Polyline(const std::vector<TPoint>& points) = 0;
+    // Text in the form's font with its top left at (x, y), on no background.
+    virtual void TextOut(int x, int y, const std::string& text) = 0;
+    virtual TSize TextExtent(const std::string& text) = 0;
+};
+
+// A control that the program draws (TPaintBox::Paint with a canvas).
+class TWSPaintBox : public TWSControl {
+public:
+    // Paints it again soon, once however often it is asked.
+    virtual void Invalidate() = 0;
+    virtual void SetAccessibleName(const std::string& name) = 0;
+    virtual void SetAccessibleDescription(const std::string& description) = 0;
+};
+
+// One line of a popup menu as it is shown.
+struct TMenuEntry {
+    std::string caption;   // "-" is a separator
+    std::string shortCut;  // "Ctrl+C", shown beside the caption; may be empty
+    bool enabled = true;
+};
+
+class TWSPopupMenu {
+public:
+    virtual ~TWSPopupMenu() = default;
+    // Shows the entries at `where` (the screen, in the backend's own pixels,
+    // as the backend gave it to TControl::ContextPopup) over `control`, and
+    // returns when the menu closes: the index of the entry chosen, or -1.
+    virtual int Popup(const std::vector<TMenuEntry>& entries, TWSControl& control, TPoint where) = 0;
 };
 
 class TWSTabSheet;
@@ -133,8 +225,10 @@ public:
     // `height` as the class library gives it: negative, the character
     // height in pixels at 96 dpi.
     virtual void SetFont(const std::string& name, int height) = 0;
+    // Shows the window, or brings it to the front if it is shown.
     virtual void Show() = 0;
-    // Closes the window; closing the main form ends Run.
+    // Closes the window; closing the main form ends Run, and closes every
+    // other form too.
     virtual void Close() = 0;
     virtual bool Showing() const = 0;
 };
@@ -157,6 +251,10 @@ public:
     virtual void ProcessMessages() = 0;
     // A modal box with one OK button; returns when it is closed.
     virtual void MessageBox(const std::string& caption, const std::string& text, TMsgDlgType type) = 0;
+    // Plain text, lines apart by '\n', in the platform's way (CRLF on
+    // Windows).
+    virtual void SetClipboardText(const std::string& text) = 0;
+    virtual std::string ClipboardText() const = 0;
 };
 
 // Made by the backend linked in.
@@ -165,6 +263,10 @@ std::unique_ptr<TWSApplication> CreateWSApplication(TApplication& application, i
 std::unique_ptr<TWSForm> CreateWSForm(TForm& form);
 std::unique_ptr<TWSButton> CreateWSButton(TButton& button, TWSWinControl& parent);
 std::unique_ptr<TWSCheckBox> CreateWSCheckBox(TCheckBox& checkBox, TWSWinControl& parent);
+std::unique_ptr<TWSComboBox> CreateWSComboBox(TComboBox& comboBox, TWSWinControl& parent);
+std::unique_ptr<TWSLabel> CreateWSLabel(TLabel& label, TWSWinControl& parent);
+std::unique_ptr<TWSPaintBox> CreateWSPaintBox(TPaintBox& paintBox, TWSWinControl& parent);
+std::unique_ptr<TWSPopupMenu> CreateWSPopupMenu(TPopupMenu& menu);
 std::unique_ptr<TWSListBox> CreateWSListBox(TListBox& listBox, TWSWinControl& parent);
 std::unique_ptr<TWSPageControl> CreateWSPageControl(TPageControl& pageControl, TWSWinControl& parent);
 std::unique_ptr<TWSTabSheet> CreateWSTabSheet(TTabSheet& sheet, TWSPageControl& pageControl);

@@ -1,6 +1,7 @@
 #include "vcl/fake/FakeWidgetSet.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 #include "vcl/ComCtrls.h"
@@ -93,13 +94,119 @@ public:
         rewritten_ = rewritten;
         ++handOvers_;
     }
+    int GetItemIndex() const override
+    {
+        return itemIndex_ < static_cast<int>(shown_.size()) ? itemIndex_ : -1;
+    }
     TListBox& list_;
     TBounds bounds_;
+    int itemIndex_ = -1;
     std::vector<std::string> shown_;
     TLineRuns rewritten_;
     std::vector<std::string> names_;
     int handOvers_ = 0;
     bool failNext_ = false;
+};
+
+class TFakeWSComboBox : public TWSComboBox {
+public:
+    explicit TFakeWSComboBox(TComboBox& combo) : combo_(combo) {}
+    void SetBounds(const TBounds& bounds) override { bounds_ = bounds; }
+    TBounds GetBounds() const override { return bounds_; }
+    void SetVisible(bool) override {}
+    void SetText(const std::string&) override {}
+    void SetAccessibleName(const std::string& name) override { name_ = name; }
+    void SetItems(const std::vector<std::string>& items, int itemIndex) override
+    {
+        items_ = items;
+        index_ = itemIndex;
+    }
+    int GetItemIndex() const override { return index_; }
+    TComboBox& combo_;
+    TBounds bounds_;
+    std::string name_;
+    std::vector<std::string> items_;
+    int index_ = -1;
+};
+
+class TFakeWSLabel : public TWSLabel {
+public:
+    void SetBounds(const TBounds& bounds) override { bounds_ = bounds; }
+    TBounds GetBounds() const override { return bounds_; }
+    void SetVisible(bool) override {}
+    void SetText(const std::string& text) override { text_ = text; }
+    void SetFocusControl(TWSControl* control) override { focusControl_ = control; }
+    TBounds bounds_;
+    std::string text_;
+    TWSControl* focusControl_ = nullptr;
+};
+
+// Writes each drawing call as a line of text.
+class TFakeWSCanvas : public TWSCanvas {
+public:
+    void SetPen(TColor color, TPenStyle style, int width) override
+    {
+        static const char* const kStyles[] = {"solid", "dash", "dot"};
+        Note("pen " + Hex(color) + " " + kStyles[style] + " " + std::to_string(width));
+    }
+    void SetBrushColor(TColor color) override { Note("brush " + Hex(color)); }
+    void SetFontColor(TColor color) override { Note("font " + Hex(color)); }
+    void FillRect(const TRect& r) override
+    {
+        Note("fill " + Point({r.Left, r.Top}) + " " + Point({r.Right, r.Bottom}));
+    }
+    void Polyline(const std::vector<TPoint>& points) override
+    {
+        std::string line = "polyline";
+        for (const TPoint& point : points)
+            line += " " + Point(point);
+        Note(line);
+    }
+    void TextOut(int x, int y, const std::string& text) override
+    {
+        Note("text " + Point({x, y}) + " " + text);
+    }
+    TSize TextExtent(const std::string& text) override
+    {
+        return {FakeScreen::kCharWidth * static_cast<int>(text.size()), FakeScreen::kTextHeight};
+    }
+    std::vector<std::string> calls;
+
+private:
+    void Note(std::string call) { calls.push_back(std::move(call)); }
+    static std::string Point(TPoint point) { return std::to_string(point.X) + "," + std::to_string(point.Y); }
+    static std::string Hex(TColor color)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%08x", color);
+        return text;
+    }
+};
+
+class TFakeWSPaintBox : public TWSPaintBox {
+public:
+    explicit TFakeWSPaintBox(TPaintBox& box) : box_(box) {}
+    void SetBounds(const TBounds& bounds) override { bounds_ = bounds; }
+    TBounds GetBounds() const override { return bounds_; }
+    void SetVisible(bool) override {}
+    void SetText(const std::string&) override {}
+    void Invalidate() override { ++invalidations_; }
+    void SetAccessibleName(const std::string& name) override { name_ = name; }
+    void SetAccessibleDescription(const std::string& description) override { description_ = description; }
+    TPaintBox& box_;
+    TBounds bounds_;
+    int invalidations_ = 0;
+    std::string name_;
+    std::string description_;
+};
+
+class TFakeWSPopupMenu : public TWSPopupMenu {
+public:
+    int Popup(const std::vector<TMenuEntry>& entries, TWSControl&, TPoint where) override
+    {
+        Screen().menus.push_back({entries, where});
+        return Screen().chooseMenuEntry ? Screen().chooseMenuEntry(entries) : -1;
+    }
 };
 
 class TFakeWSTabSheet;
@@ -214,7 +321,11 @@ public:
         fontName_ = name;
         fontHeight_ = height;
     }
-    void Show() override { showing_ = true; }
+    void Show() override
+    {
+        showing_ = true;
+        ++shows_;
+    }
     void Close() override { showing_ = false; }
     bool Showing() const override { return showing_; }
 
@@ -226,6 +337,7 @@ public:
     std::string fontName_;
     int fontHeight_ = 0;
     bool showing_ = false;
+    int shows_ = 0;
     std::vector<TWSControl*> tabOrder_;
 };
 
@@ -256,6 +368,8 @@ public:
         if (Screen().whileBoxOpen)
             Screen().whileBoxOpen();
     }
+    void SetClipboardText(const std::string& text) override { Screen().clipboard = text; }
+    std::string ClipboardText() const override { return Screen().clipboard; }
 };
 
 }  // namespace
@@ -283,6 +397,26 @@ std::unique_ptr<TWSButton> CreateWSButton(TButton&, TWSWinControl&)
 std::unique_ptr<TWSCheckBox> CreateWSCheckBox(TCheckBox&, TWSWinControl&)
 {
     return std::make_unique<TFakeWSCheckBox>();
+}
+
+std::unique_ptr<TWSComboBox> CreateWSComboBox(TComboBox& comboBox, TWSWinControl&)
+{
+    return std::make_unique<TFakeWSComboBox>(comboBox);
+}
+
+std::unique_ptr<TWSLabel> CreateWSLabel(TLabel&, TWSWinControl&)
+{
+    return std::make_unique<TFakeWSLabel>();
+}
+
+std::unique_ptr<TWSPaintBox> CreateWSPaintBox(TPaintBox& paintBox, TWSWinControl&)
+{
+    return std::make_unique<TFakeWSPaintBox>(paintBox);
+}
+
+std::unique_ptr<TWSPopupMenu> CreateWSPopupMenu(TPopupMenu&)
+{
+    return std::make_unique<TFakeWSPopupMenu>();
 }
 
 std::unique_ptr<TWSListBox> CreateWSListBox(TListBox& listBox, TWSWinControl&)
@@ -354,4 +488,62 @@ TLineRuns NativeRewrittenRuns(const TListBox& list)
 void FailNextHandOver(TListBox& list)
 {
     static_cast<TFakeWSListBox*>(list.Handle())->failNext_ = true;
+}
+
+void SelectNativeRow(TListBox& list, int row)
+{
+    static_cast<TFakeWSListBox*>(list.Handle())->itemIndex_ = row;
+}
+
+std::vector<std::string> NativeItems(const TComboBox& combo)
+{
+    return static_cast<const TFakeWSComboBox*>(combo.Handle())->items_;
+}
+
+std::string NativeAccessibleName(const TComboBox& combo)
+{
+    return static_cast<const TFakeWSComboBox*>(combo.Handle())->name_;
+}
+
+void PickNativeItem(TComboBox& combo, int index)
+{
+    static_cast<TFakeWSComboBox*>(combo.Handle())->index_ = index;
+    combo.Changed();
+}
+
+std::string NativeText(const TLabel& label)
+{
+    return static_cast<const TFakeWSLabel*>(label.Handle())->text_;
+}
+
+const TWSControl* NativeFocusControl(const TLabel& label)
+{
+    return static_cast<const TFakeWSLabel*>(label.Handle())->focusControl_;
+}
+
+std::vector<std::string> PaintNative(TPaintBox& box)
+{
+    TFakeWSCanvas canvas;
+    box.Paint(canvas);
+    return canvas.calls;
+}
+
+int NativeInvalidations(const TPaintBox& box)
+{
+    return static_cast<const TFakeWSPaintBox*>(box.Handle())->invalidations_;
+}
+
+std::string NativeAccessibleName(const TPaintBox& box)
+{
+    return static_cast<const TFakeWSPaintBox*>(box.Handle())->name_;
+}
+
+std::string NativeAccessibleDescription(const TPaintBox& box)
+{
+    return static_cast<const TFakeWSPaintBox*>(box.Handle())->description_;
+}
+
+int NativeShows(const TForm& form)
+{
+    return static_cast<const TFakeWSForm*>(form.Handle())->shows_;
 }

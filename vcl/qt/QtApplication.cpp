@@ -1,6 +1,7 @@
 #include "vcl/qt/QtApplication.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QRegularExpression>
 #include <QStringList>
@@ -16,6 +17,7 @@
 #include <functional>
 
 #include "vcl/Classes.h"
+#include "vcl/qt/QtComboBoxAccessible.h"
 #include "vcl/qt/QtProgramIcon.h"
 #include "vcl/qt/QtTabRowAccessible.h"
 #include "vcl/qt/QtWidgets.h"
@@ -183,6 +185,30 @@ QAccessibleInterface* FormAccessible(const QString&, QObject* object)
     return window ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
 }
 
+// The application as screen readers list it, named by its title.
+class QtApplicationAccessibleObject : public QAccessibleApplication {
+public:
+    QString text(QAccessible::Text kind) const override
+    {
+        auto* application = dynamic_cast<QtApplication*>(QCoreApplication::instance());
+        if (kind == QAccessible::Name && application && !application->Title().isEmpty())
+            return application->Title();
+        return QAccessibleApplication::text(kind);
+    }
+};
+
+QAccessibleInterface* ApplicationAccessible(const QString&, QObject* object)
+{
+    return object && object == QCoreApplication::instance() ? new QtApplicationAccessibleObject : nullptr;
+}
+
+// A paint box is a picture, read by its name and description.
+QAccessibleInterface* PaintBoxAccessible(const QString&, QObject* object)
+{
+    auto* box = dynamic_cast<QtPaintBoxWidget*>(object);
+    return box ? new QAccessibleWidget(box, QAccessible::Graphic) : nullptr;
+}
+
 // Painting must not need a new thread: a thread needs a file descriptor for
 // its event dispatcher, Qt aborts without one, and the process that has run
 // out of descriptors still paints its window and the failure message. Qt 6.4
@@ -217,7 +243,10 @@ QtApplication::QtApplication(int& argc, char** argv) : QApplication(BeforeOpenin
     // window being the last one open must not.
     setQuitOnLastWindowClosed(false);
     QtInitProgramIconResource();
+    QAccessible::installFactory(ApplicationAccessible);
     QAccessible::installFactory(FormAccessible);
+    QAccessible::installFactory(PaintBoxAccessible);
+    QAccessible::installFactory(QtComboBoxAccessible);
     QAccessible::installFactory(QtTabRowAccessible);
 }
 

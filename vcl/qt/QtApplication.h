@@ -13,6 +13,13 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // The application's title, which screen readers read as its name. It is
+    // not Qt's display name, which Qt would add to every window's title but
+    // the main window's.
+    void SetTitle(const QString& title) { title_ = title; }
+    const QString& Title() const { return title_; }
+
 private:
     bool iconGiven_ = false;
+    QString title_;
 };

@@ -1,5 +1,5 @@
-// The handle of the window timer on a QTimer: its ticks arrive in the
-// message loop.
+// The handles of the window timer, on a QTimer whose ticks arrive in the
+// message loop, and of the paint box.
 #include <QTimer>
 
 #include <algorithm>
@@ -7,6 +7,8 @@
 
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
+#include "vcl/qt/QtWSControls.h"
+#include "vcl/qt/QtWidgets.h"
 
 namespace {
 
@@ -29,9 +31,38 @@ private:
     QTimer timer_;
 };
 
+class TQtWSPaintBox : public TQtWSControl<TWSPaintBox, QtPaintBoxWidget> {
+public:
+    TQtWSPaintBox(TPaintBox& paintBox, QWidget& parent)
+        : TQtWSControl(new QtPaintBoxWidget(paintBox, &parent))
+    {
+    }
+    // Qt joins the requests into one paint.
+    void Invalidate() override
+    {
+        if (widget_)
+            widget_->update();
+    }
+    void SetAccessibleName(const std::string& name) override
+    {
+        if (widget_)
+            widget_->setAccessibleName(ToQt(name));
+    }
+    void SetAccessibleDescription(const std::string& description) override
+    {
+        if (widget_)
+            widget_->setAccessibleDescription(ToQt(description));
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<TWSTimer> CreateWSTimer(TTimer& timer)
 {
     return std::make_unique<TQtWSTimer>(timer);
+}
+
+std::unique_ptr<TWSPaintBox> CreateWSPaintBox(TPaintBox& paintBox, TWSWinControl& parent)
+{
+    return std::make_unique<TQtWSPaintBox>(paintBox, QtParentWidget(parent));
 }

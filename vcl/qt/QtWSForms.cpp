@@ -1,6 +1,7 @@
 // The handles of the application object and forms on Qt: the message
 // loop, message boxes and top-level windows.
 #include <QApplication>
+#include <QClipboard>
 #include <QFont>
 #include <QMessageBox>
 #include <QtGlobal>
@@ -26,7 +27,7 @@ public:
         application_.setDesktopFileName(QStringLiteral(VANTREL_APP_ID));
     }
 
-    void SetTitle(const std::string& title) override { QApplication::setApplicationDisplayName(ToQt(title)); }
+    void SetTitle(const std::string& title) override { application_.SetTitle(ToQt(title)); }
 
     int Run(TWSForm& mainForm) override
     {
@@ -47,6 +48,16 @@ public:
         QMessageBox box(type == mtError ? QMessageBox::Critical : QMessageBox::NoIcon, ToQt(caption),
                         ToQt(text), QMessageBox::Ok);
         box.exec();
+    }
+
+    // Lines apart by LF, as the class library has them.
+    void SetClipboardText(const std::string& text) override
+    {
+        QGuiApplication::clipboard()->setText(ToQt(text), QClipboard::Clipboard);
+    }
+    std::string ClipboardText() const override
+    {
+        return QGuiApplication::clipboard()->text(QClipboard::Clipboard).toLocal8Bit().toStdString();
     }
 
 private:
@@ -82,7 +93,18 @@ public:
         font.setPointSize(std::max(1, (std::abs(height) * 72 + 48) / 96));
         widget_->setFont(font);
     }
-    void Show() override { widget_->show(); }
+    // A form shown at the user's asking takes the keyboard, where no window
+    // manager gives it.
+    void Show() override
+    {
+        if (widget_->isVisible()) {
+            widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
+            widget_->raise();
+        } else {
+            widget_->show();
+        }
+        widget_->activateWindow();
+    }
     void Close() override { widget_->close(); }
     bool Showing() const override { return widget_->isVisible(); }
 };

@@ -1,4 +1,7 @@
-// The handles of buttons, the check box and the list box on Qt.
+// The handles of buttons, the check box, the list box, the drop-down list
+// and the label on Qt.
+#include <QStringList>
+
 #include <memory>
 
 #include "vcl/StdCtrls.h"
@@ -54,6 +57,46 @@ public:
         if (widget_)
             widget_->ShowLines(lines, count, rewritten);
     }
+    int GetItemIndex() const override { return widget_ ? widget_->SelectedRow() : -1; }
+};
+
+class TQtWSComboBox : public TQtWSControl<TWSComboBox, QtComboBoxWidget> {
+public:
+    TQtWSComboBox(TComboBox& comboBox, QWidget& parent)
+        : TQtWSControl(new QtComboBoxWidget(comboBox, &parent))
+    {
+    }
+    void SetAccessibleName(const std::string& name) override
+    {
+        if (widget_)
+            widget_->setAccessibleName(ToQt(name));
+    }
+    void SetItems(const std::vector<std::string>& items, int itemIndex) override
+    {
+        if (!widget_)
+            return;
+        QStringList lines;
+        for (const std::string& item : items)
+            lines << ToQt(item);
+        widget_->SetItems(lines, itemIndex);
+    }
+    int GetItemIndex() const override { return widget_ ? widget_->currentIndex() : -1; }
+};
+
+class TQtWSLabel : public TQtWSControl<TWSLabel, QtLabelWidget> {
+public:
+    TQtWSLabel(TLabel& label, QWidget& parent) : TQtWSControl(new QtLabelWidget(label, &parent)) {}
+    void SetText(const std::string& text) override
+    {
+        if (widget_)
+            widget_->setText(ToQt(text));
+    }
+    // Qt tells screen readers that the buddy is labelled by the label.
+    void SetFocusControl(TWSControl* control) override
+    {
+        if (widget_)
+            widget_->setBuddy(control ? QtWidgetOfHandle(control) : nullptr);
+    }
 };
 
 }  // namespace
@@ -71,4 +114,14 @@ std::unique_ptr<TWSCheckBox> CreateWSCheckBox(TCheckBox& checkBox, TWSWinControl
 std::unique_ptr<TWSListBox> CreateWSListBox(TListBox& listBox, TWSWinControl& parent)
 {
     return std::make_unique<TQtWSListBox>(listBox, QtParentWidget(parent));
+}
+
+std::unique_ptr<TWSComboBox> CreateWSComboBox(TComboBox& comboBox, TWSWinControl& parent)
+{
+    return std::make_unique<TQtWSComboBox>(comboBox, QtParentWidget(parent));
+}
+
+std::unique_ptr<TWSLabel> CreateWSLabel(TLabel& label, TWSWinControl& parent)
+{
+    return std::make_unique<TQtWSLabel>(label, QtParentWidget(parent));
 }

@@ -1,20 +1,28 @@
 #include "vcl/qt/QtWidgets.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 #include <cmath>
 
 #include "vcl/ComCtrls.h"
+#include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/qt/QtShortCut.h"
+#include "vcl/qt/QtWSGraphics.h"
 
 namespace {
 
@@ -62,6 +70,120 @@ void QtButtonWidget::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPushButton::keyPressEvent(event);
+}
+
+template <class Base, class Owner>
+bool QtPopupWidget<Base, Owner>::HasPopupMenu() const
+{
+    return this->owner_ && this->owner_->PopupMenu;
+}
+
+template <class Base, class Owner>
+QPoint QtPopupWidget<Base, Owner>::KeyboardPopupPoint() const
+{
+    return this->mapToGlobal(QPoint(0, 0));
+}
+
+template <class Base, class Owner>
+void QtPopupWidget<Base, Owner>::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!HasPopupMenu()) {
+        Base::contextMenuEvent(event);
+        return;
+    }
+    // X11 turns the Menu key into a context menu event at the mouse
+    // pointer; the menu opens at the control instead.
+    const QPoint where =
+        event->reason() == QContextMenuEvent::Mouse ? event->globalPos() : KeyboardPopupPoint();
+    event->accept();
+    RunHandler([this, where] { this->owner_->ContextPopup({where.x(), where.y()}); });
+}
+
+template <class Base, class Owner>
+void QtPopupWidget<Base, Owner>::keyPressEvent(QKeyEvent* event)
+{
+    if (HasPopupMenu()) {
+        if (QtAsksForContextMenu(*event)) {
+            event->accept();
+            const QPoint where = KeyboardPopupPoint();
+            RunHandler([this, where] { this->owner_->ContextPopup({where.x(), where.y()}); });
+            return;
+        }
+        if (const TShortCut shortCut = QtShortCutOf(*event)) {
+            bool taken = false;
+            RunHandler([this, shortCut, &taken] { taken = this->owner_->PopupShortCut(shortCut); });
+            if (taken) {
+                event->accept();
+                return;
+            }
+        }
+        // What the control's menu copies is all it copies: a list's own
+        // copy of its current row would copy while "Copy" is disabled.
+        if (event->matches(QKeySequence::Copy)) {
+            event->ignore();
+            return;
+        }
+    }
+    Base::keyPressEvent(event);
+}
+
+template class QtPopupWidget<QtListBoxView, TListBox>;
+
+int QtListBoxWidget::SelectedRow() const
+{
+    const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    return rows.isEmpty() ? -1 : rows.front().row();
+}
+
+QPoint QtListBoxWidget::KeyboardPopupPoint() const
+{
+    const int selected = SelectedRow();
+    const QModelIndex row = selected >= 0 ? model()->index(selected, 0) : currentIndex();
+    const QRect shown = visualRect(row).intersected(viewport()->rect());
+    if (!row.isValid() || shown.isEmpty())
+        return QtPopupWidget::KeyboardPopupPoint();
+    return viewport()->mapToGlobal(QPoint(shown.left(), shown.top() + shown.height()));
+}
+
+QtComboBoxWidget::QtComboBoxWidget(TComboBox& owner, QWidget* parent) : QtOwnedWidget(owner, parent)
+{
+    QObject::connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        SelectInList(index);
+        if (owner_)
+            RunHandler([this] { owner_->Changed(); });
+    });
+}
+
+void QtComboBoxWidget::SetItems(const QStringList& items, int index)
+{
+    {
+        const QSignalBlocker notByTheUser(this);
+        clear();
+        addItems(items);
+        setCurrentIndex(index);
+    }
+    SelectInList(currentIndex());
+}
+
+void QtComboBoxWidget::SelectInList(int index)
+{
+    if (QItemSelectionModel* selection = view()->selectionModel())
+        selection->setCurrentIndex(model()->index(index, modelColumn(), rootModelIndex()),
+                                   QItemSelectionModel::ClearAndSelect);
+}
+
+QtLabelWidget::QtLabelWidget(TLabel& owner, QWidget* parent) : QtOwnedWidget(owner, parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+void QtPaintBoxWidget::paintEvent(QPaintEvent*)
+{
+    if (!owner_)
+        return;
+    QPainter painter(this);
+    TQtWSCanvas canvas(painter, palette());
+    RunHandler([this, &canvas] { owner_->Paint(canvas); });
 }
 
 QtPageControlWidget::QtPageControlWidget(TPageControl& owner, QWidget* parent) : QtOwnedWidget(owner, parent)
@@ -181,6 +303,26 @@ void QtFormWidget::KeepInWorkArea()
 void QtFormWidget::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
-    if (endsRun && event->isAccepted())
-        QCoreApplication::exit(0);
+    if (!endsRun || !event->isAccepted())
+        return;
+    // The other forms close with the main one.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible() && dynamic_cast<QtFormWidget*>(window))
+            window->close();
+    }
+    QCoreApplication::exit(0);
+}
+
+void QtFormWidget::keyPressEvent(QKeyEvent* event)
+{
+    const bool escape =
+        event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    bool taken = false;
+    if (escape && owner_)
+        RunHandler([this, &taken] { taken = owner_->EscapePressed(); });
+    if (taken) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -13,13 +15,18 @@
 #include "vcl/qt/QtListBoxView.h"
 
 class QCloseEvent;
+class QContextMenuEvent;
 class QKeyEvent;
+class QPaintEvent;
 class QResizeEvent;
 class QShowEvent;
 class TButtonControl;
+class TComboBox;
 class TForm;
+class TLabel;
 class TListBox;
 class TPageControl;
+class TPaintBox;
 class TTabSheet;
 class TWSTabSheet;
 
@@ -54,9 +61,61 @@ protected:
 
 using QtCheckBoxWidget = QtClickWidget<QCheckBox>;
 
-class QtListBoxWidget : public QtOwnedWidget<QtListBoxView, TListBox> {
+// A control's popup menu (TControl::PopupMenu) opens on a right-click, the
+// Menu key and Shift+F10, and a key with Ctrl or Alt is first offered to
+// its short cuts.
+template <class Base, class Owner>
+class QtPopupWidget : public QtOwnedWidget<Base, Owner> {
+public:
+    using QtOwnedWidget<Base, Owner>::QtOwnedWidget;
+
+protected:
+    // Where the menu opens from the keyboard, on the screen; by default the
+    // widget's top left.
+    virtual QPoint KeyboardPopupPoint() const;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool HasPopupMenu() const;
+};
+
+class QtListBoxWidget : public QtPopupWidget<QtListBoxView, TListBox> {
+public:
+    using QtPopupWidget::QtPopupWidget;
+    // The row selected, or -1.
+    int SelectedRow() const;
+
+protected:
+    // Under the selected row, or else the current one, where it is in view.
+    QPoint KeyboardPopupPoint() const override;
+};
+
+// A list to pick from: the user's choice reaches the control, a line the
+// program selects does not.
+class QtComboBoxWidget : public QtOwnedWidget<QComboBox, TComboBox> {
+public:
+    QtComboBoxWidget(TComboBox& owner, QWidget* parent);
+    void SetItems(const QStringList& items, int index);
+
+private:
+    // Screen readers read the line shown as the selected line of the
+    // closed list, which Qt selects only while it is open.
+    void SelectInList(int index);
+};
+
+class QtLabelWidget : public QtOwnedWidget<QLabel, TLabel> {
+public:
+    QtLabelWidget(TLabel& owner, QWidget* parent);
+};
+
+// Painted by its control, on a canvas over Qt's painter.
+class QtPaintBoxWidget : public QtOwnedWidget<QWidget, TPaintBox> {
 public:
     using QtOwnedWidget::QtOwnedWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 class QtPageControlWidget : public QtOwnedWidget<QTabWidget, TPageControl> {
@@ -100,6 +159,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Escape that no control took goes to the form.
+    void keyPressEvent(QKeyEvent* event) override;
     // Tab and Shift+Tab go round the same stops, one way and the other.
     bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -82,27 +83,48 @@ PrivateNetns::Inside::~Inside()
     }
 }
 
-void SendBurst(int packetFd, const std::vector<int>& indexes, unsigned burst)
-{
-    unsigned char frame[1514] = {};
-    std::memset(frame, 0xFF, 6);  // broadcast, so the peer counts it as received
-    const unsigned char source[6] = {0x02, 0x00, 0x00, 0x00, 0x00, 0x01};
-    std::memcpy(frame + 6, source, sizeof(source));
-    frame[12] = kLocalEthertype >> 8;
-    frame[13] = kLocalEthertype & 0xFF;
-    for (size_t i = 0; i < indexes.size(); ++i) {
-        sockaddr_ll address{};
+namespace {
+
+struct BroadcastFrame {
+    unsigned char bytes[1514] = {};
+    sockaddr_ll address{};
+
+    explicit BroadcastFrame(int index)
+    {
+        std::memset(bytes, 0xFF, 6);  // broadcast, so the peer counts it as received
+        const unsigned char source[6] = {0x02, 0x00, 0x00, 0x00, 0x00, 0x01};
+        std::memcpy(bytes + 6, source, sizeof(source));
+        bytes[12] = kLocalEthertype >> 8;
+        bytes[13] = kLocalEthertype & 0xFF;
         address.sll_family = AF_PACKET;
-        address.sll_ifindex = indexes[i];
+        address.sll_ifindex = index;
         address.sll_halen = 6;
         std::memset(address.sll_addr, 0xFF, 6);
+    }
+    void SendOn(int packetFd, size_t length) const
+    {
+        sendto(packetFd, bytes, length, 0, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    }
+};
+
+}  // namespace
+
+void SendBurst(int packetFd, const std::vector<int>& indexes, unsigned burst)
+{
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        const BroadcastFrame frame(indexes[i]);
         // Sizes vary per burst and interface, like real traffic.
         const size_t frames = 1 + (burst + i) % 4;
-        for (size_t f = 0; f < frames; ++f) {
-            const size_t length = 60 + ((burst * 131 + i * 17 + f * 71) % 1400);
-            sendto(packetFd, frame, length, 0, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        }
+        for (size_t f = 0; f < frames; ++f)
+            frame.SendOn(packetFd, 60 + ((burst * 131 + i * 17 + f * 71) % 1400));
     }
+}
+
+void PrivateNetns::SendFrames(size_t position, size_t frames, size_t length)
+{
+    const BroadcastFrame frame(indexes_.at(position));
+    for (size_t f = 0; f < frames; ++f)
+        frame.SendOn(packetFd_, std::min<size_t>(std::max<size_t>(length, 60), sizeof frame.bytes));
 }
 
 void PrivateNetns::SendTraffic()

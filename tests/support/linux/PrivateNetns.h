@@ -48,6 +48,9 @@ public:
     // move on both ends. The socket belongs to the namespace, so any thread
     // may call it.
     void SendTraffic();
+    // `frames` broadcast frames of `length` bytes (60 to 1514) out of the
+    // interface names()[position] alone: its peer receives exactly them.
+    void SendFrames(size_t position, size_t frames, size_t length);
 
     const std::vector<std::string>& names() const { return names_; }
 

@@ -14,6 +14,13 @@
         reads the page tab list, then deletes each veth LINK (taking its peer
         with it) in turn and reads it again: every child it counts must be
         there, with a role and a name; then presses "Close"
+    atspi_probe.py graph PID TITLE CLIPBOARD_PROGRAM
+        opens the All list's menu with the Menu key, a right-click and
+        Shift+F10 (xdotool), one menu each time; copies the page with "Copy
+        All" and reads the clipboard back with CLIPBOARD_PROGRAM; opens
+        "Traffic Graph..." with the keys, each entry heard as it takes the
+        focus; reads the graph window's controls, figures and plot; closes
+        it with Escape; then presses "Close"
 """
 import re
 import socket
@@ -382,11 +389,276 @@ def check(pid, title, program):
     print("Close pressed")
 
 
+GRAPH_TITLE = "Vantrel Traffic Graph"
+MENU_ENTRIES = ["Copy", "Copy All", "", "Traffic Graph..."]
+FIGURES = r"now [0-9.]+ \S+, average [0-9.]+ \S+, peak [0-9.]+ \S+"
+
+
+def wait_for(what, test, timeout=5):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = test()
+        if found:
+            return found
+        time.sleep(0.1)
+    fail(f"{what} within {timeout} s")
+
+
+def click(node, button):
+    extents = node.get_extents(Atspi.CoordType.SCREEN)
+    subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2),
+                    str(extents.y + extents.height // 2), "click", str(button)], check=True)
+
+
+class MenuWatch:
+    """The program's popup menus as a screen reader hears of them: a menu is
+    no child of the application, it says it is showing when it opens."""
+
+    def __init__(self):
+        self.opened = []
+        self.listener = Atspi.EventListener.new(self.heard)
+        self.listener.register("object:state-changed:showing")
+
+    def heard(self, event):
+        try:
+            if event.detail1 == 1 and event.source.get_role() == Atspi.Role.POPUP_MENU:
+                self.opened.append(event.source)
+        except GLib.Error:
+            pass
+
+    def pump(self, seconds):
+        context = GLib.MainContext.default()
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            context.iteration(False)
+            time.sleep(0.01)
+
+    def showing(self):
+        shown = []
+        for menu in self.opened:
+            try:
+                if showing(menu):
+                    shown.append(menu)
+            except GLib.Error:
+                pass
+        return shown
+
+    def wait_for_menu(self, how):
+        before = len(self.opened)
+        deadline = time.monotonic() + 5
+        while len(self.opened) == before and time.monotonic() < deadline:
+            self.pump(0.05)
+        if len(self.opened) == before:
+            fail(f"{how} opened no menu")
+        self.pump(0.3)  # a second menu would open by now
+        if len(self.opened) != before + 1 or len(self.showing()) != 1:
+            fail(f"{how} opened {len(self.opened) - before} menus, {len(self.showing())} showing")
+        entries = item_names(self.opened[-1])
+        if entries != MENU_ENTRIES:
+            fail(f"{how} opened a menu of {entries}, expected {MENU_ENTRIES}")
+        print(f"{how}: one menu, {entries}")
+
+    def choose(self, entry):
+        """A click on the entry of the menu last opened."""
+        item = [x for x in children(self.opened[-1]) if x.get_name() == entry][0]
+        click(item, 1)
+        self.wait_until_closed(entry)
+
+    def wait_until_closed(self, how):
+        deadline = time.monotonic() + 5
+        while self.showing():
+            if time.monotonic() > deadline:
+                fail(f"the menu stayed open after {how}")
+            self.pump(0.05)
+
+
+def window_of(title):
+    return int(subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
+                              capture_output=True, text=True, check=True).stdout.split()[0])
+
+
+def focus_window(title):
+    """As a window manager gives a window the keyboard focus and raises it."""
+    window = str(window_of(title))
+    subprocess.run(["xdotool", "windowraise", window], check=True)
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+
+
+def in_front(window, other):
+    """Whether X stacks `window` above `other` (xwininfo lists the top one first)."""
+    listing = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True,
+                             check=True).stdout
+    order = [int(w, 16) for w in re.findall(r"^\s+(0x[0-9a-f]+)", listing, re.MULTILINE)]
+    return window in order and other in order and order.index(window) < order.index(other)
+
+
+def focused_window():
+    return int(subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True,
+                              check=True).stdout.split()[0])
+
+
+def read_graph(graph):
+    """The two figure lines, the plot's name and description, the drop-down
+    list's name, read within one refresh: the figures change at each."""
+    def labels():
+        return [n.get_name() for n in walk(graph)
+                if n.get_role() == Atspi.Role.LABEL and re.match(r"(Received|Sent):", n.get_name() or "")]
+
+    for _ in range(10):
+        before = labels()
+        nodes = list(walk(graph))
+        plot = one([n for n in nodes if n.get_role() == Atspi.Role.IMAGE], "plot")
+        combo = one([n for n in nodes if n.get_role() == Atspi.Role.COMBO_BOX], "drop-down list")
+        read = (before, plot.get_name(), plot.get_description(), combo.get_name())
+        if labels() == before:
+            return read
+    fail("the graph window's figures changed at every read")
+
+
+def choose_by_keys(entry):
+    """Down through the open menu to the entry, each step heard as a screen
+    reader hears it (the entry taking the focus), then Return."""
+    focused_items = []
+
+    def on_focus(event):
+        if event.detail1 == 1 and event.source.get_role() == Atspi.Role.MENU_ITEM:
+            focused_items.append(event.source)
+
+    listener = Atspi.EventListener.new(on_focus)
+    listener.register("object:state-changed:focused")
+    context = GLib.MainContext.default()
+
+    def entry_focused(count):
+        context.iteration(False)
+        return focused_items[-1] if len(focused_items) > count else None
+
+    try:
+        keys("Down")
+        item = wait_for("no menu entry took the focus after Down", lambda: entry_focused(0))
+        for _ in range(len(MENU_ENTRIES)):
+            if item.get_name() == entry:
+                break
+            count = len(focused_items)
+            keys("Down")
+            item = wait_for("Down moved the focus to no entry", lambda: entry_focused(count))
+        if item.get_name() != entry:
+            fail(f"Down never reached {entry!r} (last heard {item.get_name()!r})")
+    finally:
+        listener.deregister("object:state-changed:focused")
+    keys("Return")
+
+
+def check_graph(pid, title, clipboard_program):
+    """The All list's menu opened with the Menu key, Shift+F10 and a
+    right-click, "Copy All" read back from the clipboard, the graph opened
+    from the menu with the keys, its controls and figures read as a screen
+    reader reads them; Escape closes it."""
+    frame = find_frame(pid, title, 20)
+    if frame is None:
+        fail(f"no frame named {title!r} of process {pid} on the accessibility bus")
+    listing = one([n for n in walk(frame) if n.get_role() == Atspi.Role.LIST and showing(n)], "list showing")
+    item = focus_line(title, listing, 0)
+    menus = MenuWatch()
+
+    keys("Menu")
+    menus.wait_for_menu("the Menu key")
+    keys("Escape")
+    menus.wait_until_closed("Escape")
+
+    click(item, 3)
+    menus.wait_for_menu("a right-click")
+    keys("Escape")
+    menus.wait_until_closed("Escape")
+
+    keys("shift+F10")
+    menus.wait_for_menu("Shift+F10")
+    menus.choose("Copy All")
+    copied = subprocess.run([clipboard_program], capture_output=True, text=True, check=True).stdout
+    lines = item_names(listing)
+    if "\r" in copied or [figures_free(x) for x in copied.split("\n")] != [figures_free(x) for x in lines]:
+        fail(f"the clipboard holds {copied!r}, not the All page's {len(lines)} lines apart by LF")
+    print(f"Copy All: the clipboard holds the All page's {len(lines)} lines, LF apart, as another program reads it")
+
+    keys("Menu")
+    menus.wait_for_menu("the Menu key")
+    choose_by_keys("Traffic Graph...")
+    menus.wait_until_closed("Traffic Graph...")
+    graph = wait_for(f"no frame {GRAPH_TITLE!r}", lambda: find_frame(pid, GRAPH_TITLE, 0.2))
+    # The title a person sees on the window, exactly; the application is
+    # still named by its own title.
+    shown_title = subprocess.run(["xdotool", "getwindowname", str(window_of(GRAPH_TITLE))], capture_output=True,
+                                 text=True, check=True).stdout.rstrip("\n")
+    if shown_title != GRAPH_TITLE:
+        fail(f"the graph window is titled {shown_title!r}, not {GRAPH_TITLE!r}")
+    if graph.get_parent().get_name() != title:
+        fail(f"the application is named {graph.get_parent().get_name()!r}, not {title!r}")
+    wait_for("the graph window did not take the keyboard focus", lambda: focused_window() == window_of(GRAPH_TITLE))
+    tree = []
+    describe(graph, 0, tree)
+    print("\n".join(tree))
+    nodes = list(walk(graph))
+    by_role = lambda role: [n for n in nodes if n.get_role() == role and showing(n)]  # noqa: E731
+    one([n for n in by_role(Atspi.Role.CHECK_BOX) if n.get_name() == "bits"], "check box 'bits'")
+    one([n for n in by_role(Atspi.Role.PUSH_BUTTON) if n.get_name() == "Close"], "push button 'Close'")
+    combo = one(by_role(Atspi.Role.COMBO_BOX), "drop-down list")
+    # Named by the line it shows, as Qt names drop-down lists on Linux, and
+    # labelled by the label beside it; the line is also its list's selected
+    # item. From All: the first interface.
+    lines = [n for n in walk(combo) if n.get_role() == Atspi.Role.LIST_ITEM]
+    interfaces = [n.get_name() for n in lines]
+    shown = [n.get_name() for n in lines if n.get_state_set().contains(Atspi.StateType.SELECTED)]
+    labelled_by = [target.get_name() for relation in combo.get_relation_set()
+                   if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY
+                   for target in (relation.get_target(i) for i in range(relation.get_n_targets()))]
+    if (combo.get_name(), shown, labelled_by) != ("lo", ["lo"], ["Interface:"]):
+        fail(f"the drop-down list of {interfaces} reads {combo.get_name()!r}, selected {shown}, labelled by "
+             f"{labelled_by}: not the All page's first interface 'lo' labelled by 'Interface:'")
+    figures = re.compile(f"(Received|Sent): {FIGURES}")
+    wait_for(f"the graph's figures read as now, average and peak (they read {read_graph(graph)[0]})",
+             lambda: all(figures.fullmatch(x) for x in read_graph(graph)[0]), 10)
+    labels, plot_name, description, combo_name = read_graph(graph)
+    if [x.split(":")[0] for x in labels] != ["Received", "Sent"]:
+        fail(f"the graph window's labels read {labels}")
+    if plot_name != "Traffic graph" or description != "\n".join(labels):
+        fail(f"the plot reads {plot_name!r}, described as {description!r}; the figures read {labels}")
+    print(f"graph: {labels[0]!r}, {labels[1]!r}; the plot {plot_name!r} described alike; "
+          f"the drop-down list {combo_name!r} labelled by {labelled_by[0]!r}, of {interfaces}")
+
+    # Asked for again from behind the main window, the one graph window
+    # comes to the front with the keyboard focus, which Escape then closes.
+    focus_window(title)
+    main_window, graph_window = window_of(title), window_of(GRAPH_TITLE)
+    if in_front(graph_window, main_window):
+        fail("the graph window stayed in front of the main window raised over it")
+    click(item, 3)
+    menus.wait_for_menu("a right-click")
+    menus.choose("Traffic Graph...")
+    wait_for("the graph window did not come to the front with the focus",
+             lambda: in_front(graph_window, main_window) and focused_window() == graph_window)
+    graphs = [n for app in children(Atspi.get_desktop(0)) if app is not None and app.get_process_id() == pid
+              for n in children(app) if n.get_name() == GRAPH_TITLE]
+    if len(graphs) != 1:
+        fail(f"{len(graphs)} graph windows after the second Traffic Graph...")
+    print("Traffic Graph... again: the one graph window came to the front with the keyboard focus")
+    menus.listener.deregister("object:state-changed:showing")
+    keys("Escape")
+    wait_for("Escape did not close the graph",
+             lambda: not showing(graph) or find_frame(pid, GRAPH_TITLE, 0.1) is None)
+    if not showing(frame):
+        fail("the main window went with the graph")
+    print("Escape closed the graph window; the main window stays")
+    buttons = {b.get_name(): b for b in walk(frame) if b.get_role() == Atspi.Role.PUSH_BUTTON}
+    press(buttons["Close"])
+    print("Close pressed")
+
+
 def main():
     if len(sys.argv) == 2 and sys.argv[1] == "enable":
         enable()
     elif len(sys.argv) == 5 and sys.argv[1] == "check":
         check(int(sys.argv[2]), sys.argv[3], sys.argv[4])
+    elif len(sys.argv) == 5 and sys.argv[1] == "graph":
+        check_graph(int(sys.argv[2]), sys.argv[3], sys.argv[4])
     elif len(sys.argv) >= 4 and sys.argv[1] == "tabs":
         check_tab_list(int(sys.argv[2]), sys.argv[3], sys.argv[4:])
     else:

@@ -1,0 +1,101 @@
+#include "core/RateText.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+constexpr std::array<const char*, 4> kByteUnits = {"B/s", "kB/s", "MB/s", "GB/s"};
+constexpr std::array<const char*, 4> kBitUnits = {"bit/s", "kbit/s", "Mbit/s", "Gbit/s"};
+constexpr double kSmallestShown = 0.001;
+constexpr int kSignificantDigits = 3;
+
+// std::to_chars ignores the locale, so the decimal separator is always '.'.
+std::string Fixed(double value, int decimals)
+{
+    char text[512];  // the whole digits of the largest double, and more
+    const auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, decimals);
+    return std::string(text, result.ptr);
+}
+
+int SignificantDigits(std::string_view number)
+{
+    int count = 0;
+    for (const char c : number) {
+        if (c >= '0' && c <= '9' && (count != 0 || c != '0')) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+size_t WholeDigits(std::string_view number)
+{
+    return std::min(number.find('.'), number.size());
+}
+
+// Three significant digits of a positive value, rounded: 9.996 gives
+// "10.0" and 999.6 gives "1000", never "10.00".
+std::string ThreeSignificant(double value)
+{
+    const int exponent = static_cast<int>(std::floor(std::log10(value)));
+    const int decimals = std::max(0, kSignificantDigits - 1 - exponent);
+    const std::string number = Fixed(value, decimals);
+    if (decimals > 0 && SignificantDigits(number) > kSignificantDigits) {
+        return Fixed(value, decimals - 1);
+    }
+    return number;
+}
+
+}  // namespace
+
+std::string FormatRate(double bytesPerSecond, bool bits)
+{
+    const auto& units = bits ? kBitUnits : kByteUnits;
+    double value = bits ? bytesPerSecond * 8 : bytesPerSecond;
+    if (!(value >= kSmallestShown) || !std::isfinite(value)) {
+        return std::string("0 ") + units[0];
+    }
+    for (size_t unit = 0;; ++unit) {
+        const std::string number = ThreeSignificant(value);
+        if (WholeDigits(number) <= 3 || unit + 1 == units.size()) {
+            return number + ' ' + units[unit];
+        }
+        value /= 1000;
+    }
+}
+
+std::string FormatScaleLabel(double bytesPerSecond, bool bits)
+{
+    if (bytesPerSecond == 0) {
+        return "0";
+    }
+    std::string text = FormatRate(bytesPerSecond, bits);
+    const size_t space = text.find(' ');
+    if (text.find('.') < space) {
+        size_t end = space;
+        while (text[end - 1] == '0') {
+            --end;
+        }
+        if (text[end - 1] == '.') {
+            --end;
+        }
+        text.erase(end, space - end);
+    }
+    return text;
+}
+
+std::string SummaryLine(TrafficDirection direction, const DirectionFigures& figures, bool bits)
+{
+    std::string line = DirectionName(direction);
+    if (!figures.hasData) {
+        return line + ": no data yet";
+    }
+    line += ": now " + FormatRate(figures.now, bits);
+    line += ", average " + FormatRate(figures.average, bits);
+    line += ", peak " + FormatRate(figures.peak, bits);
+    return line;
+}

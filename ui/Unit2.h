@@ -1,0 +1,52 @@
+// The traffic graph window: one interface's received and sent bytes per
+// second over the last minutes, drawn from the main window's history.
+#pragma once
+
+#include <optional>
+
+#include "core/TrafficHistory.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/FormReader.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
+
+class TForm2 : public TForm {
+public:
+    // Shows what `history` holds; the main window records into it.
+    TForm2(TComponent* owner, const TTrafficHistory& history);
+
+    // The form's controls, bound by name to the objects of Unit2.dfm.
+    TComboBox* ComboBox1 = nullptr;
+    TCheckBox* CheckBox1 = nullptr;
+    TButton* Button1 = nullptr;
+    TPaintBox* PaintBox1 = nullptr;
+    TLabel* Label1 = nullptr;
+    TLabel* Label2 = nullptr;
+    TLabel* Label3 = nullptr;
+
+    // Shows the interface at `position` of the last read (the first one if
+    // there is none there) and brings the window to the front.
+    void ShowInterface(size_t position);
+    // After each refresh: the interfaces read, the figures and the picture.
+    void HistoryChanged();
+
+    // The handlers the form binds by name.
+    void ComboBox1Change();
+    // "bits": the figures in bits per second.
+    void CheckBox1Click();
+    // "Close", and Escape.
+    void Button1Click();
+    void PaintBox1Paint();
+
+private:
+    TPublished Published();
+    // The drop-down list names the interfaces of the last read, the one
+    // shown selected.
+    void ListInterfaces();
+    void ShowFigures();
+
+    const TTrafficHistory& history_;
+    // Kept by identity: a re-sort or an interface coming or going leaves
+    // the one shown.
+    std::optional<InterfaceKey> shown_;
+};
