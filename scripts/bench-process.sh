@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Whole-process measurement: the real window in an X server (Xvfb), bare Qt
-# windows of the same size, the desktop monitors gkrellm, conky and xosview
+# Whole-process measurement: the real window in an X server (Xvfb), once
+# more with its traffic graph open, bare Qt windows of the same size, the desktop monitors gkrellm, conky and xosview
 # and the terminal monitors nload, bmon and ifstat, side by side for the same
 # BENCH_SECONDS; then each window beside the label window alone, and the
 # idle window's waits. docs/PERFORMANCE.md says what the report shows.
@@ -36,7 +36,8 @@ RESULTS=${BENCH_RESULTS:-$BUILD_DIR/bench-results/$(date +%Y%m%d-%H%M%S)}/proces
 
 PEERS=bench/peers
 . tests/support/xvfb.sh
-require_tools bench Xvfb tmux nload bmon ifstat gkrellm conky xosview "$BARE" "$PROBE"
+. scripts/bench-graph.sh
+require_tools bench Xvfb xdotool tmux nload bmon ifstat gkrellm conky xosview "$BARE" "$PROBE"
 have_vantrel=1
 if [ ! -x "$VANTREL" ]; then
     echo "bench-process: $VANTREL is not built; measuring the others only" >&2
@@ -112,7 +113,12 @@ done
 for run in $(seq "$BENCH_RUNS"); do
     declare -A pid_of=()
     declare -A probe_of=()
-    [ "$have_vantrel" = 1 ] && side_window vantrel 1 1 "$VANTREL"
+    if [ "$have_vantrel" = 1 ]; then
+        side_window vantrel 1 1 "$VANTREL"
+        # The same program with its traffic graph open, as a user opens it.
+        side_window vantrel-graph 1 0 "$VANTREL"
+        open_graph "${pid_of[vantrel-graph]}" || exit 1
+    fi
     side_window bare 1 1 "$BARE"
     # The toolkit's floor for a window repainted once a second.
     side_window bare-label 1 1 "$BARE" --label
