@@ -115,9 +115,10 @@ for run in $(seq "$BENCH_RUNS"); do
     declare -A probe_of=()
     if [ "$have_vantrel" = 1 ]; then
         side_window vantrel 1 1 "$VANTREL"
-        # The same program with its traffic graph open, as a user opens it.
+        # The same program with its traffic graph open, as a user opens it,
+        # right of the others, the graph under it.
         side_window vantrel-graph 1 0 "$VANTREL"
-        open_graph "${pid_of[vantrel-graph]}" || exit 1
+        open_graph "${pid_of[vantrel-graph]}" 1300 20 1288 590 || exit 1
     fi
     side_window bare 1 1 "$BARE"
     # The toolkit's floor for a window repainted once a second.
