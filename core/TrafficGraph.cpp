@@ -103,7 +103,7 @@ PlotLine LineOf(const TrafficPicture& picture, const TrafficSpan& span, TrafficD
     return line;
 }
 
-// The widest step whose labels fit side by side, or else the widest there is.
+// The shortest step whose labels fit side by side, or else the longest.
 int TimeTickStep(int plotWidth, int labelWidth)
 {
     for (const int step : kTimeTickSteps) {
@@ -129,6 +129,48 @@ int TallestOf(const std::vector<MeasuredText>& texts, int tallest)
         tallest = std::max(tallest, text.size.height);
     }
     return tallest;
+}
+
+// Each grid line across the plot, its label right-aligned left of it.
+void AddGridLines(TrafficPicture& picture, const std::vector<MeasuredText>& labels)
+{
+    for (int line = 0; line <= picture.scale.intervals; ++line) {
+        const MeasuredText& label = labels[line];
+        const int y = picture.bottom - Scaled(line, picture.scale.intervals, picture.bottom - picture.top);
+        picture.gridLines.push_back(
+            {{picture.left, y},
+             {picture.right, y},
+             Place(label, picture.left - kLabelGap - label.size.width, y - label.size.height / 2)});
+    }
+}
+
+// Marks under the plot, each label centred under its mark.
+void AddTimeTicks(TrafficPicture& picture, const TrafficSpan& span, const std::vector<MeasuredText>& labels,
+                  int labelTop)
+{
+    const int step = TimeTickStep(picture.right - picture.left, WidestOf(labels));
+    for (int seconds = kSpanSeconds; seconds >= 0; seconds -= step) {
+        const MeasuredText& label = *FindText(labels, SecondsAgoText(seconds));
+        const int x = XOf(picture, span, span.nowMs - seconds * int64_t{1000});
+        picture.timeTicks.push_back({{x, picture.bottom},
+                                     {x, picture.bottom + kTickLength},
+                                     Place(label, x - label.size.width / 2, labelTop)});
+    }
+}
+
+// Side by side from the plot's left edge: a sample of the pen, then the name.
+void AddLegend(TrafficPicture& picture, const std::vector<MeasuredText>& labels, int top, int textHeight)
+{
+    int x = picture.left;
+    for (size_t i = 0; i < kTrafficDirections.size(); ++i) {
+        const int sampleY = top + textHeight / 2;
+        const int textX = x + kLegendSampleLength + kLegendTextGap;
+        picture.legend.push_back({PenOf(kTrafficDirections[i]),
+                                  {x, sampleY},
+                                  {x + kLegendSampleLength, sampleY},
+                                  Place(labels[i], textX, top)});
+        x = textX + labels[i].size.width + kLegendEntryGap;
+    }
 }
 
 }  // namespace
@@ -177,38 +219,10 @@ TrafficPicture LayoutTrafficGraph(const TrafficSpan& span, bool bits, int width,
     }
     picture.hasPlot = true;
 
-    for (int line = 0; line <= picture.scale.intervals; ++line) {
-        const MeasuredText& label = gridLabels[line];
-        const int y = picture.bottom - Scaled(line, picture.scale.intervals, picture.bottom - picture.top);
-        picture.gridLines.push_back(
-            {{picture.left, y},
-             {picture.right, y},
-             Place(label, picture.left - kLabelGap - label.size.width, y - label.size.height / 2)});
-    }
-
+    AddGridLines(picture, gridLabels);
     const int timeLabelTop = picture.bottom + std::max(kTickLength, halfText) + kRowGap;
-    const int step = TimeTickStep(picture.right - picture.left, WidestOf(timeLabels));
-    for (int seconds = kSpanSeconds; seconds >= 0; seconds -= step) {
-        const MeasuredText& label = *FindText(timeLabels, SecondsAgoText(seconds));
-        const int x = XOf(picture, span, span.nowMs - seconds * int64_t{1000});
-        picture.timeTicks.push_back({{x, picture.bottom},
-                                     {x, picture.bottom + kTickLength},
-                                     Place(label, x - label.size.width / 2, timeLabelTop)});
-    }
-
-    const int legendTop = timeLabelTop + textHeight + kRowGap;
-    int x = picture.left;
-    for (size_t i = 0; i < kTrafficDirections.size(); ++i) {
-        const PenStyle pen = PenOf(kTrafficDirections[i]);
-        const int sampleY = legendTop + textHeight / 2;
-        const int textX = x + kLegendSampleLength + kLegendTextGap;
-        picture.legend.push_back({pen,
-                                  {x, sampleY},
-                                  {x + kLegendSampleLength, sampleY},
-                                  Place(legendLabels[i], textX, legendTop)});
-        x = textX + legendLabels[i].size.width + kLegendEntryGap;
-    }
-
+    AddTimeTicks(picture, span, timeLabels, timeLabelTop);
+    AddLegend(picture, legendLabels, timeLabelTop + textHeight + kRowGap, textHeight);
     for (const TrafficDirection direction : kTrafficDirections) {
         picture.lines.push_back(LineOf(picture, span, direction));
     }

@@ -9,7 +9,7 @@
 #include "core/GetIfTable.h"
 
 // The stretch of time the history keeps and the graph shows, newest at the
-// right. A read this long after an interface's last one starts it afresh.
+// right. An interface not read for longer than this starts afresh.
 constexpr int64_t kTrafficSpanMs = 300000;
 
 // The vertical axis has this many labelled grid lines, its 0 line included.

@@ -1,5 +1,6 @@
 // The handle of a popup menu on Qt: a QMenu made for each opening.
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
 
@@ -24,11 +25,13 @@ public:
                 actions.push_back(menu->addSeparator());
                 continue;
             }
-            // QMenu shows what follows a tab in its short-cut column.
-            QString text = ToQt(entry.caption);
-            if (!entry.shortCut.empty())
-                text += QLatin1Char('\t') + ToQt(entry.shortCut);
-            QAction* action = menu->addAction(text);
+            QAction* action = menu->addAction(ToQt(entry.caption));
+            // Shown in the menu's short-cut column and told to screen
+            // readers apart from the caption, which they read as it is.
+            if (!entry.shortCut.empty()) {
+                action->setShortcut(QKeySequence(ToQt(entry.shortCut), QKeySequence::PortableText));
+                action->setShortcutVisibleInContextMenu(true);
+            }
             action->setEnabled(entry.enabled);
             actions.push_back(action);
         }

@@ -382,11 +382,109 @@ def check(pid, title, program):
     print("Close pressed")
 
 
+SUMMARY = re.compile(r"^(Received|Sent): (now [0-9.]+ [kMG]?B/s, average [0-9.]+ [kMG]?B/s, "
+                     r"peak [0-9.]+ [kMG]?B/s|no data yet)$")
+
+
+def wait_for(what, test, timeout=5):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = test()
+        if found:
+            return found
+        time.sleep(0.1)
+    fail(f"{what} within {timeout} s")
+
+
+def check_graph(pid, title):
+    """The list's menu opened with the Menu key, its entries read, the graph
+    opened from it with the keys, and its controls and the two lines of
+    figures read as a screen reader reads them; Escape closes it."""
+    frame = find_frame(pid, title, 20)
+    if frame is None:
+        fail(f"no frame named {title!r} of process {pid} on the accessibility bus")
+    listing = one([n for n in walk(frame) if n.get_role() == Atspi.Role.LIST and showing(n)], "list showing")
+    focus_line(title, listing, 0)
+    # A popup menu is no child of the application: a screen reader learns
+    # of it from the focus its first entry takes.
+    focused_items = []
+
+    def on_focus(event):
+        if event.detail1 == 1 and event.source.get_role() == Atspi.Role.MENU_ITEM:
+            focused_items.append(event.source)
+
+    listener = Atspi.EventListener.new(on_focus)
+    listener.register("object:state-changed:focused")
+    context = GLib.MainContext.default()
+
+    def entry_focused(count):
+        context.iteration(False)
+        return focused_items[-1] if len(focused_items) > count else None
+
+    try:
+        keys("Menu", "Down")
+        item = wait_for("no menu entry took the focus after the Menu key", lambda: entry_focused(0))
+        menu = item.get_parent()
+        entries = [n.get_name() for n in children(menu) if n.get_role() == Atspi.Role.MENU_ITEM]
+        if entries != ["Copy", "Copy All", "Traffic Graph..."]:
+            fail(f"the menu reads {entries}, expected Copy, Copy All, Traffic Graph...")
+        print(f"menu ({menu.get_role_name()}): {', '.join(entries)}")
+        # Down to "Traffic Graph...", as heard.
+        for _ in range(len(entries)):
+            if item.get_name() == "Traffic Graph...":
+                break
+            count = len(focused_items)
+            keys("Down")
+            item = wait_for("Down moved the focus to no entry", lambda: entry_focused(count))
+        if item.get_name() != "Traffic Graph...":
+            fail(f"Down never reached 'Traffic Graph...' (last heard {item.get_name()!r})")
+    finally:
+        listener.deregister("object:state-changed:focused")
+    keys("Return")
+
+    graph = wait_for("no frame 'Vantrel Traffic Graph'", lambda: find_frame(pid, "Vantrel Traffic Graph", 0.2))
+    nodes = list(walk(graph))
+    tree = []
+    describe(graph, 0, tree)
+    print("\n".join(tree))
+    by_role = lambda role: [n for n in nodes if n.get_role() == role and showing(n)]  # noqa: E731
+    # On Linux Qt names a drop-down list by the line it shows.
+    combo = one(by_role(Atspi.Role.COMBO_BOX), "combo box")
+    interfaces = [item.get_name() for item in walk(combo) if item.get_role() == Atspi.Role.LIST_ITEM]
+    if combo.get_name() != "lo" or combo.get_name() not in interfaces:
+        fail(f"the drop-down list shows {combo.get_name()!r}, not the All page's first interface 'lo' "
+             f"of {interfaces}")
+    one([n for n in by_role(Atspi.Role.CHECK_BOX) if n.get_name() == "bits"], "check box 'bits'")
+    one([n for n in by_role(Atspi.Role.PUSH_BUTTON) if n.get_name() == "Close"], "push button 'Close'")
+    lines = [n.get_name() for n in by_role(Atspi.Role.LABEL) if SUMMARY.match(n.get_name() or "")]
+    if [line.split(":")[0] for line in lines] != ["Received", "Sent"]:
+        fail(f"the labels under the graph read {[n.get_name() for n in by_role(Atspi.Role.LABEL)]}")
+    pictures = [n for n in nodes if n.get_name() == "Traffic graph"]
+    picture = one(pictures, "object named 'Traffic graph'")
+    description = picture.get_description()
+    if [line.split(":")[0] for line in description.split("\n")] != ["Received", "Sent"]:
+        fail(f"the graph's description is {description!r}")
+    print("graph: " + " | ".join(lines))
+
+    # No window manager gives the new window the focus here: as a click on it would.
+    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Vantrel Traffic Graph$"],
+                            capture_output=True, text=True, check=True).stdout.split()[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    keys("Escape")
+    wait_for("Escape did not close the graph", lambda: not showing(graph))
+    print("Escape closed the graph")
+    buttons = {b.get_name(): b for b in walk(frame) if b.get_role() == Atspi.Role.PUSH_BUTTON}
+    press(buttons["Close"])
+    print("Close pressed")
+
+
 def main():
     if len(sys.argv) == 2 and sys.argv[1] == "enable":
         enable()
     elif len(sys.argv) == 5 and sys.argv[1] == "check":
         check(int(sys.argv[2]), sys.argv[3], sys.argv[4])
+    elif len(sys.argv) == 4 and sys.argv[1] == "graph":
+        check_graph(int(sys.argv[2]), sys.argv[3])
     elif len(sys.argv) >= 4 and sys.argv[1] == "tabs":
         check_tab_list(int(sys.argv[2]), sys.argv[3], sys.argv[4:])
     else:

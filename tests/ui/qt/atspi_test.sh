@@ -10,13 +10,15 @@
 #
 # With "tabs", in a network namespace of its own with the loopback and three
 # veth pairs, the probe reads the page tab list as pairs are deleted one by
-# one (root only; skipped with 77 otherwise).
+# one (root only; skipped with 77 otherwise). With "graph", the probe opens
+# the list's menu with the Menu key and the traffic graph from it, and reads
+# the graph's controls and its two lines of figures.
 #
 # VANTREL_ATSPI_TREE=file keeps the tree the probe read.
 set -euo pipefail
 . "$(dirname "$0")/../../support/xvfb.sh"
 
-usage="usage: atspi_test.sh path/to/vantrel path/to/all_page_lines [tabs]"
+usage="usage: atspi_test.sh path/to/vantrel path/to/all_page_lines [tabs|graph]"
 program=${1:?$usage}
 lines_program=${2:?$usage}
 mode=${3:-check}
@@ -76,6 +78,9 @@ app_pid=$!
 if [ "$mode" = tabs ]; then
     "$python" "$probe" tabs "$app_pid" "$title" "${links[@]}" ||
         fail "the page tab list is not what a screen reader should get"
+elif [ "$mode" = graph ]; then
+    "$python" "$probe" graph "$app_pid" "$title" ||
+        fail "the menu or the traffic graph is not what a screen reader should get"
 else
     "$python" "$probe" check "$app_pid" "$title" "$lines_program" | tee "$work/tree" ||
         fail "the accessible tree is not what a screen reader should get"
@@ -87,7 +92,9 @@ timeout 10 tail --pid="$app_pid" -f /dev/null || fail "vantrel did not end after
 wait "$app_pid" || status=$?
 app_pid=
 [ "$status" -eq 0 ] || fail "vantrel ended with exit code $status"
-if [ "$mode" = tabs ]; then
+if [ "$mode" = graph ]; then
+    echo "PASS: a screen reader reads the list's menu and the graph's controls and figures; Escape closed it"
+elif [ "$mode" = tabs ]; then
     echo "PASS: as interfaces went, every child of the page tab list was there; Close ended it with exit code 0"
 else
     echo "PASS: a screen reader reads the frame, tabs, buttons and the All list; Update refreshed, Close ended it with exit code 0"
