@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "vcl/Classes.h"
+#include "vcl/qt/QtComboBoxAccessible.h"
 #include "vcl/qt/QtProgramIcon.h"
 #include "vcl/qt/QtTabRowAccessible.h"
 #include "vcl/qt/QtWidgets.h"
@@ -226,6 +227,7 @@ QtApplication::QtApplication(int& argc, char** argv) : QApplication(BeforeOpenin
     QtInitProgramIconResource();
     QAccessible::installFactory(FormAccessible);
     QAccessible::installFactory(PaintBoxAccessible);
+    QAccessible::installFactory(QtComboBoxAccessible);
     QAccessible::installFactory(QtTabRowAccessible);
 }
 

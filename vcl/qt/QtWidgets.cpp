@@ -116,6 +116,12 @@ void QtPopupWidget<Base, Owner>::keyPressEvent(QKeyEvent* event)
                 return;
             }
         }
+        // What the control's menu copies is all it copies: a list's own
+        // copy of its current row would copy while "Copy" is disabled.
+        if (event->matches(QKeySequence::Copy)) {
+            event->ignore();
+            return;
+        }
     }
     Base::keyPressEvent(event);
 }

@@ -1,9 +1,12 @@
-// The application on Qt: a user's clicks and keys reach the handlers, and an
-// exception from any event handler, not only the form's, is reported.
+// The application on Qt: a user's clicks and keys reach the handlers, an
+// exception from any event handler, not only the form's, is reported, and
+// the clipboard's text is the platform's, lines apart by LF.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <functional>
@@ -14,6 +17,7 @@
 #include "QtProbes.h"
 #include "ScriptedTables.h"
 #include "WindowTestSupport.h"
+#include "vcl/Clipbrd.h"
 #include "vcl/qt/QtWidgetOf.h"
 
 namespace {
@@ -90,6 +94,30 @@ TEST(QtApplicationTest, AnExceptionFromAnyEventHandlerIsReported)
     ASSERT_EQ(answerer.seen().size(), 1u);
     EXPECT_EQ(answerer.seen()[0].text, std::bad_alloc().what());
     EXPECT_EQ(answerer.seen()[0].caption, "Vantrel -- brought to you by Osgrim");
+}
+
+TEST(QtApplicationTest, TheClipboardHoldsPlainTextWithLinesApartByLf)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        QString platform;
+    } cases[] = {
+        {"one line", "Descr = eth0", QStringLiteral("Descr = eth0")},
+        {"lines", "Index = 2\nDescr = eth0\n", QStringLiteral("Index = 2\nDescr = eth0\n")},
+        {"UTF-8", "Descr = eth\xC3\xA9", QString::fromUtf8("Descr = eth\xC3\xA9")},
+        {"nothing", "", QString()},
+    };
+    QClipboard& platform = *QGuiApplication::clipboard();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.setText(QStringLiteral("before"));
+        Clipboard().SetAsText(c.text);
+        EXPECT_EQ(platform.text(QClipboard::Clipboard), c.platform);
+        EXPECT_FALSE(platform.text(QClipboard::Clipboard).contains(QLatin1Char('\r')));
+        platform.setText(c.platform, QClipboard::Clipboard);
+        EXPECT_EQ(Clipboard().AsText(), c.text);
+    }
 }
 
 }  // namespace

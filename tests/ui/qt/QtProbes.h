@@ -1,13 +1,20 @@
 // What only Qt can tell about the window: the lines a list's view shows,
-// the paints a widget receives.
+// the paints a widget receives, the popup menus that open; and a person's
+// clicks and keys, given to the window as the platform gives them.
 #pragma once
 
 #include <QEvent>
 #include <QListView>
+#include <QMenu>
 #include <QObject>
+#include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "WindowProbes.h"
 #include "vcl/Forms.h"
@@ -46,3 +53,44 @@ protected:
         return false;
     }
 };
+
+// A click at `at` in the widget, through its window as the platform's own
+// clicks come (so a right-click also asks for a context menu).
+void ClickAt(QWidget& widget, Qt::MouseButton button, QPoint at);
+
+// A key through the window of the widget with the focus, as the platform's
+// own keys come.
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Answers every popup menu that opens while it exists, as a person would:
+// notes what it shows, then, from the menu's own loop, gives it `answer`
+// (which must close it).
+class MenuAnswerer : public QObject {
+public:
+    struct Seen {
+        // Each entry's text as shown ("Copy\tCtrl+C"), "-" for a
+        // separator, " (disabled)" after an entry that cannot be chosen.
+        std::vector<std::string> entries;
+        QPoint topLeft;  // on the screen
+    };
+
+    explicit MenuAnswerer(std::function<void(QMenu&)> answer);
+    ~MenuAnswerer() override;
+    MenuAnswerer(const MenuAnswerer&) = delete;
+    MenuAnswerer& operator=(const MenuAnswerer&) = delete;
+
+    std::vector<Seen> seen;
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    std::function<void(QMenu&)> answer_;
+    std::vector<QPointer<QMenu>> answered_;
+    int timerId_;
+};
+
+// Answers for MenuAnswerer: Escape, or a click on the entry at `index`
+// (separators count).
+void CloseWithEscape(QMenu& menu);
+std::function<void(QMenu&)> ClickEntry(int index);
