@@ -6,6 +6,10 @@
 
 #include "vcl/WidgetSet.h"
 
+// windows.h has a macro of the same name and value.
+#ifdef RGB
+#undef RGB
+#endif
 constexpr TColor RGB(unsigned red, unsigned green, unsigned blue)
 {
     return red | green << 8 | blue << 16;

@@ -1,5 +1,7 @@
 #include "vcl/win32/Win32Accessibility.h"
 
+#include <iterator>
+
 #include <oleacc.h>
 
 namespace {
@@ -15,35 +17,37 @@ IAccPropServices* AnnotationService()
     return services;
 }
 
-std::wstring Wide(const std::string& text)
+bool Annotate(HWND window, const MSAAPROPID& property, const std::string& text)
 {
-    // 8-bit text is in the system's code page, as the window texts are.
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
+    IAccPropServices* services = AnnotationService();
+    if (!services)
+        return false;
+    const HRESULT set = services->SetHwndPropStr(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                                 property, Win32WideText(text).c_str());
+    services->Release();
+    return SUCCEEDED(set);
 }
 
 }  // namespace
 
 bool Win32AnnotateName(HWND window, const std::string& name)
 {
-    IAccPropServices* services = AnnotationService();
-    if (!services)
-        return false;
-    const HRESULT set = services->SetHwndPropStr(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                                 PROPID_ACC_NAME, Wide(name).c_str());
-    services->Release();
-    return SUCCEEDED(set);
+    return Annotate(window, PROPID_ACC_NAME, name);
 }
 
-void Win32ClearNameAnnotation(HWND window)
+bool Win32AnnotateDescription(HWND window, const std::string& description)
+{
+    return Annotate(window, PROPID_ACC_DESCRIPTION, description);
+}
+
+void Win32ClearAnnotations(HWND window)
 {
     IAccPropServices* services = AnnotationService();
     if (!services)
         return;
-    MSAAPROPID name = PROPID_ACC_NAME;
-    services->ClearHwndProps(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &name, 1);
+    MSAAPROPID properties[] = {PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION};
+    services->ClearHwndProps(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, properties,
+                             static_cast<int>(std::size(properties)));
     services->Release();
 }
 

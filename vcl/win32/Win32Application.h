@@ -1,7 +1,7 @@
 // The Win32 application: the window thread set up for our windows (DPI
-// awareness, the common controls, COM) and its message loop, which gives
-// our forms their keyboard navigation first and throws again what a
-// callback left.
+// awareness, the common controls, COM), its message loop, which gives our
+// forms their keyboard navigation first and throws again what a callback
+// left, and the clipboard.
 #pragma once
 
 #include <string>
@@ -26,6 +26,18 @@ public:
     // A modal box with one OK button; returns when it is closed.
     void MessageBox(const std::string& caption, const std::string& text, TMsgDlgType type);
 
+    // Unicode text on the clipboard, with CRLF between the lines ('\n' in
+    // `text`); throws when the clipboard stays taken.
+    void SetClipboardText(const std::string& text);
+    // The clipboard's Unicode text with '\n' between the lines; empty when
+    // it holds none.
+    std::string ClipboardText() const;
+
 private:
+    // Opened for this thread, owned by a window of ours while it is open.
+    class OpenedClipboard;
+    HWND ClipboardOwner() const;
+
     bool comInitialized_ = false;
+    mutable HWND clipboardOwner_ = nullptr;  // made on first use
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vcl/Menus.h"
+
 namespace {
 
 void CollectTabStops(HWND parent, std::vector<HWND>& stops)
@@ -31,6 +33,43 @@ bool ControlKey(const MSG& message, HWND form)
             return true;
     }
     return false;
+}
+
+bool Held(int key)
+{
+    return GetKeyState(key) < 0;
+}
+
+// A key with Ctrl or Alt goes first to the control with the focus, for the
+// short cuts of its menu.
+bool ShortCutKey(const MSG& message)
+{
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)
+        return false;
+    const auto key = static_cast<unsigned short>(message.wParam);
+    if (key == VK_CONTROL || key == VK_MENU || key == VK_SHIFT || key > 0xFF)
+        return false;
+    if (!Held(VK_CONTROL) && !Held(VK_MENU))
+        return false;
+    Win32Window* control = Win32Window::FromHandle(message.hwnd);
+    if (!control)
+        return false;
+    const TShortCut modifiers =
+        (Held(VK_SHIFT) ? scShift : 0) | (Held(VK_CONTROL) ? scCtrl : 0) | (Held(VK_MENU) ? scAlt : 0);
+    return control->ShortCut(ShortCut(key, modifiers));
+}
+
+// Escape that the control with the focus does not ask for (an open
+// drop-down list closes on it) goes to the form.
+bool EscapeKey(MSG& message, Win32Container& form)
+{
+    if (message.message != WM_KEYDOWN || message.wParam != VK_ESCAPE || Held(VK_CONTROL) || Held(VK_MENU))
+        return false;
+    if (message.hwnd &&
+        (SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message)) &
+         (DLGC_WANTMESSAGE | DLGC_WANTALLKEYS)))
+        return false;
+    return form.EscapePressed();
 }
 
 // Tab and Shift+Tab move the focus round the tab stops; a control that
@@ -69,9 +108,10 @@ std::vector<HWND> Win32TabStops(HWND parent)
 
 bool Win32DialogKey(MSG& message)
 {
-    const Win32Container* form = Win32FormOf(message.hwnd);
+    Win32Container* form = Win32FormOf(message.hwnd);
     if (!form)
         return false;
     HWND root = form->Hwnd();
-    return ControlKey(message, root) || TabKey(message, root) || IsDialogMessageW(root, &message);
+    return ControlKey(message, root) || ShortCutKey(message) || TabKey(message, root) ||
+           EscapeKey(message, *form) || IsDialogMessageW(root, &message);
 }

@@ -15,6 +15,7 @@
 std::vector<HWND> Win32TabStops(HWND parent);
 
 // Carries out `message` when it is a navigation key pressed in one of our
-// forms; false leaves it to the usual dispatch. Enter goes to the dialog
+// forms, a short cut of the focused control's menu, or Escape for the
+// form; false leaves it to the usual dispatch. Enter goes to the dialog
 // manager, which asks the form for its default button.
 bool Win32DialogKey(MSG& message);

@@ -1,9 +1,13 @@
 // The handle of the window timer: SetTimer on a message-only window of its
 // own, so a tick finds its timer through the window and needs no table of
-// timers.
+// timers. The paint box's: a child window of our own class that paints
+// through a bitmap, so the screen never shows a picture half drawn.
 #include <stdexcept>
 
 #include "vcl/ExtCtrls.h"
+#include "vcl/win32/Win32Accessibility.h"
+#include "vcl/win32/Win32WSControls.h"
+#include "vcl/win32/Win32WSGraphics.h"
 #include "vcl/win32/Win32Windows.h"
 
 namespace {
@@ -56,9 +60,110 @@ LRESULT CALLBACK TimerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+LRESULT CALLBACK PaintBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+const wchar_t* PaintBoxClass()
+{
+    static const bool registered = (Win32RegisterWindowClass(L"VantrelPaintBox", PaintBoxProc, false), true);
+    (void)registered;
+    return L"VantrelPaintBox";
+}
+
+class TWin32WSPaintBox final : public TWin32WSControl<TWSPaintBox> {
+public:
+    TWin32WSPaintBox(TPaintBox& owner, TWSWinControl& parent) : owner_(owner)
+    {
+        Attach(CreateWindowExW(0, PaintBoxClass(), L"", WS_CHILD, 0, 0, 0, 0, Win32WindowOfHandle(&parent),
+                               nullptr, Win32Instance(), nullptr),
+               "paint box");
+    }
+    ~TWin32WSPaintBox() override
+    {
+        if (annotated_)
+            Win32ClearAnnotations(hwnd_);
+        Destroy();
+    }
+
+    // What it shows is its picture; the name goes to assistive tools.
+    void SetText(const std::string&) override {}
+
+    void Invalidate() override { InvalidateRect(hwnd_, nullptr, FALSE); }
+
+    // Readers that name a window by its text (Wine's proxy) read the name
+    // there; the annotations are for Windows' own.
+    void SetAccessibleName(const std::string& name) override
+    {
+        SetWindowTextA(hwnd_, name.c_str());
+        annotated_ = Win32AnnotateName(hwnd_, name) || annotated_;
+    }
+
+    void SetAccessibleDescription(const std::string& description) override
+    {
+        annotated_ = Win32AnnotateDescription(hwnd_, description) || annotated_;
+    }
+
+    void Paint();
+
+private:
+    TPaintBox& owner_;
+    bool annotated_ = false;
+};
+
+void TWin32WSPaintBox::Paint()
+{
+    PAINTSTRUCT paint{};
+    HDC screen = BeginPaint(hwnd_, &paint);
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = memory ? CreateCompatibleBitmap(screen, client.right, client.bottom) : nullptr;
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        // What the program leaves undrawn shows the form behind it.
+        FillRect(memory, &client, GetSysColorBrush(COLOR_BTNFACE));
+        {
+            TWin32WSCanvas canvas(memory, Win32WindowDpi(hwnd_), Win32FontOf(hwnd_));
+            Win32Guarded([&] { owner_.Paint(canvas); });
+        }
+        BitBlt(screen, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
+               paint.rcPaint.bottom - paint.rcPaint.top, memory, paint.rcPaint.left, paint.rcPaint.top,
+               SRCCOPY);
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    if (memory)
+        DeleteDC(memory);
+    EndPaint(hwnd_, &paint);
+}
+
+LRESULT CALLBACK PaintBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* box = dynamic_cast<TWin32WSPaintBox*>(Win32Window::FromHandle(window));
+    if (box) {
+        switch (message) {
+        case WM_PAINT:
+            box->Paint();
+            return 0;
+        case WM_ERASEBKGND:  // the paint covers all of it
+            return 1;
+        case WM_SIZE:  // the picture is laid out on the whole box
+            InvalidateRect(window, nullptr, FALSE);
+            return 0;
+        default:
+            break;
+        }
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
 }  // namespace
 
 std::unique_ptr<TWSTimer> CreateWSTimer(TTimer& timer)
 {
     return std::make_unique<TWin32WSTimer>(timer);
+}
+
+std::unique_ptr<TWSPaintBox> CreateWSPaintBox(TPaintBox& paintBox, TWSWinControl& parent)
+{
+    return std::make_unique<TWin32WSPaintBox>(paintBox, parent);
 }

@@ -104,9 +104,12 @@ public:
 
     void Show() override
     {
-        if (!(GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE))
+        const bool shown = (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
+        if (!shown)
             KeepInWorkArea();
-        ShowWindow(hwnd_, SW_SHOW);
+        ShowWindow(hwnd_, IsIconic(hwnd_) ? SW_RESTORE : SW_SHOW);
+        if (shown)  // already there, perhaps behind another window
+            SetForegroundWindow(hwnd_);
         UpdateWindow(hwnd_);
     }
 
@@ -120,6 +123,13 @@ public:
     {
         activeControl_ = control;
         FrameDefaultButton(control);
+    }
+
+    bool EscapePressed() override
+    {
+        bool taken = false;
+        Win32Guarded([&] { taken = owner_.EscapePressed(); });
+        return taken;
     }
 
 protected:
@@ -145,8 +155,10 @@ protected:
             // The form stays until the class library frees it; closing hides
             // it, and for the main form ends the message loop.
             ShowWindow(hwnd_, SW_HIDE);
-            if (hwnd_ == runningMainForm)
+            if (hwnd_ == runningMainForm) {
+                CloseOtherForms();
                 PostQuitMessage(0);
+            }
             result = 0;
             return true;
         case WM_ACTIVATE:
@@ -267,6 +279,20 @@ private:
             reinterpret_cast<LPARAM>(focused));
     }
 
+    // The program's other forms go with its main form.
+    void CloseOtherForms()
+    {
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM self) -> BOOL {
+                if (window != reinterpret_cast<HWND>(self) && IsWindowVisible(window) &&
+                    dynamic_cast<TWin32WSForm*>(FromHandle(window)))
+                    SendMessageW(window, WM_CLOSE, 0, 0);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(hwnd_));
+    }
+
     // The smallest outer size the user may give the form.
     SIZE MinimumFrame() const
     {
@@ -344,6 +370,10 @@ public:
     {
         application_.MessageBox(caption, text, type);
     }
+
+    void SetClipboardText(const std::string& text) override { application_.SetClipboardText(text); }
+
+    std::string ClipboardText() const override { return application_.ClipboardText(); }
 
 private:
     Win32Application application_;

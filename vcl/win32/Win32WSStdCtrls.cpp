@@ -1,5 +1,6 @@
-// The handles of buttons, the check box and the list box on the system's
-// BUTTON and LISTBOX controls.
+// The handles of buttons, the check box, the list box, the drop-down list
+// and the label on the system's BUTTON, LISTBOX, COMBOBOX and STATIC
+// controls.
 #include <algorithm>
 #include <stdexcept>
 
@@ -64,7 +65,7 @@ public:
 
 class TWin32WSListBox final : public TWin32WSControl<TWSListBox> {
 public:
-    explicit TWin32WSListBox(TWSWinControl& parent)
+    TWin32WSListBox(TListBox& owner, TWSWinControl& parent) : owner_(owner)
     {
         Attach(
             MakeChild(WC_LISTBOXW, WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE, parent),
@@ -74,7 +75,7 @@ public:
     ~TWin32WSListBox() override
     {
         if (annotated_)
-            Win32ClearNameAnnotation(hwnd_);
+            Win32ClearAnnotations(hwnd_);
         Destroy();
     }
 
@@ -110,7 +111,44 @@ public:
 
     void ShowLines(const std::vector<std::string>& lines, size_t count, const TLineRuns& rewritten) override;
 
+    int GetItemIndex() const override
+    {
+        const LRESULT row = SendMessageW(hwnd_, LB_GETCURSEL, 0, 0);
+        return row == LB_ERR ? -1 : static_cast<int>(row);
+    }
+
+    bool ContextMenu(const POINT* where) override
+    {
+        const POINT at = where ? *where : KeyboardMenuPoint();
+        bool shown = false;
+        Win32Guarded([&] { shown = owner_.ContextPopup({at.x, at.y}); });
+        return shown;
+    }
+
+    bool ShortCut(unsigned short shortCut) override
+    {
+        bool taken = false;
+        Win32Guarded([&] { taken = owner_.PopupShortCut(shortCut); });
+        return taken;
+    }
+
 private:
+    // Where the menu asked for by a key opens: under the selected row as
+    // far as it is in sight, else at the list's top left.
+    POINT KeyboardMenuPoint() const
+    {
+        RECT client{};
+        GetClientRect(hwnd_, &client);
+        POINT at{client.left, client.top};
+        const LRESULT row = SendMessageW(hwnd_, LB_GETCURSEL, 0, 0);
+        RECT rect{};
+        if (row != LB_ERR && SendMessageW(hwnd_, LB_GETITEMRECT, static_cast<WPARAM>(row),
+                                          reinterpret_cast<LPARAM>(&rect)) != LB_ERR)
+            at = {rect.left, std::clamp(rect.bottom, client.top, client.bottom)};
+        ClientToScreen(hwnd_, &at);
+        return at;
+    }
+
     void ApplyItemHeight()
     {
         if (itemHeight_ > 0)
@@ -129,8 +167,82 @@ private:
     void Repaint(const TLineRuns& changedRuns, size_t tailFrom, bool tailChanged, int topBefore,
                  const RECT& clientBefore, HRGN pending);
 
+    TListBox& owner_;
     int itemHeight_ = 0;
     bool annotated_ = false;
+};
+
+// A drop-down list to pick from, with no text to type. Its height is the
+// list's when dropped; the system sizes the closed field to its font.
+class TWin32WSComboBox final : public TWin32WSControl<TWSComboBox> {
+public:
+    TWin32WSComboBox(TComboBox& owner, TWSWinControl& parent) : owner_(owner)
+    {
+        Attach(MakeChild(WC_COMBOBOXW, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, parent),
+               "drop-down list");
+        ApplyFont(Win32FontOf(hwnd_));
+    }
+    ~TWin32WSComboBox() override
+    {
+        if (annotated_)
+            Win32ClearAnnotations(hwnd_);
+        Destroy();
+    }
+
+    void SetText(const std::string&) override {}  // the chosen line is its text
+
+    void SetAccessibleName(const std::string& name) override
+    {
+        annotated_ = Win32AnnotateName(hwnd_, name) || annotated_;
+    }
+
+    // The system reports no selection the program makes, only the user's.
+    void SetItems(const std::vector<std::string>& items, int itemIndex) override
+    {
+        SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);
+        for (const std::string& item : items) {
+            const LRESULT added =
+                SendMessageA(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+            if (added == CB_ERR || added == CB_ERRSPACE)
+                throw std::runtime_error("the drop-down list cannot hold " + std::to_string(items.size()) +
+                                         " lines");
+        }
+        SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(itemIndex), 0);
+        reported_ = GetItemIndex();
+    }
+
+    int GetItemIndex() const override
+    {
+        const LRESULT row = SendMessageW(hwnd_, CB_GETCURSEL, 0, 0);
+        return row == CB_ERR ? -1 : static_cast<int>(row);
+    }
+
+    // The system also reports a key that left the line as it was (Down on
+    // the last one under Wine): only a new line is a change.
+    void Command(WORD code) override
+    {
+        if (code != CBN_SELCHANGE || GetItemIndex() == reported_)
+            return;
+        reported_ = GetItemIndex();
+        Win32Guarded([this] { owner_.Changed(); });
+    }
+
+private:
+    TComboBox& owner_;
+    int reported_ = -1;  // the line last set or reported
+    bool annotated_ = false;
+};
+
+// Static text: no tab stop, and its text is the name a screen reader
+// reads.
+class TWin32WSLabel final : public TWin32WSControl<TWSLabel> {
+public:
+    explicit TWin32WSLabel(TWSWinControl& parent)
+    {
+        Attach(MakeChild(WC_STATICW, SS_LEFT | SS_NOPREFIX, 0, parent), "label");
+        ApplyFont(Win32FontOf(hwnd_));
+    }
+    ~TWin32WSLabel() override { Destroy(); }
 };
 
 bool InRuns(const TLineRuns& runs, size_t row)
@@ -252,7 +364,17 @@ std::unique_ptr<TWSCheckBox> CreateWSCheckBox(TCheckBox& checkBox, TWSWinControl
     return std::make_unique<TWin32WSCheckBox>(checkBox, parent);
 }
 
-std::unique_ptr<TWSListBox> CreateWSListBox(TListBox&, TWSWinControl& parent)
+std::unique_ptr<TWSListBox> CreateWSListBox(TListBox& listBox, TWSWinControl& parent)
 {
-    return std::make_unique<TWin32WSListBox>(parent);
+    return std::make_unique<TWin32WSListBox>(listBox, parent);
+}
+
+std::unique_ptr<TWSComboBox> CreateWSComboBox(TComboBox& comboBox, TWSWinControl& parent)
+{
+    return std::make_unique<TWin32WSComboBox>(comboBox, parent);
+}
+
+std::unique_ptr<TWSLabel> CreateWSLabel(TLabel&, TWSWinControl& parent)
+{
+    return std::make_unique<TWin32WSLabel>(parent);
 }

@@ -1,6 +1,9 @@
 #include "vcl/win32/Win32Windows.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include <windowsx.h>
 
 namespace {
 
@@ -120,6 +123,24 @@ void Win32ThrowPending()
 HINSTANCE Win32Instance()
 {
     return GetModuleHandleW(nullptr);
+}
+
+std::wstring Win32WideText(const std::string& text)
+{
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(std::max(length, 0)), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+std::string Win32NarrowText(const std::wstring& text)
+{
+    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string narrow(static_cast<size_t>(std::max(length, 0)), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
+                        nullptr);
+    return narrow;
 }
 
 Win32Window::~Win32Window()
@@ -263,6 +284,17 @@ bool Win32Container::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
             return true;
         }
         return false;
+    case WM_CONTEXTMENU: {
+        // wParam is the window the user asked in, this one or a control
+        // inside whose window procedure passed the message up; lParam -1
+        // is the keyboard (the Menu key, Shift+F10).
+        Win32Window* control = FromHandle(reinterpret_cast<HWND>(wParam));
+        const POINT where{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (!control || !control->ContextMenu(lParam == -1 ? nullptr : &where))
+            return false;
+        result = 0;
+        return true;
+    }
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (Win32Window* control = FromHandle(header->hwndFrom))

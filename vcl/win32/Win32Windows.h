@@ -13,8 +13,10 @@
 
 #include <commctrl.h>
 
-// The application's handle has a MessageBox of its own.
+// The application's handle has a MessageBox of its own, the canvas a
+// TextOut.
 #undef MessageBox
+#undef TextOut
 
 #include <exception>
 #include <string>
@@ -54,6 +56,10 @@ void Win32ThrowPending();
 // The module of the program, whose resources hold the icon.
 HINSTANCE Win32Instance();
 
+// 8-bit text is in the system's code page, as the window texts are.
+std::wstring Win32WideText(const std::string& text);
+std::string Win32NarrowText(const std::wstring& text);
+
 // One native window of ours or a system control we made.
 class Win32Window {
 public:
@@ -70,6 +76,13 @@ public:
     // A key for the dialog manager pressed inside this window (Ctrl+Tab);
     // true when this window took it.
     virtual bool DialogKey(const MSG& /*message*/) { return false; }
+    // The user asked for this window's context menu: with the mouse at
+    // `where` on the screen, or from the keyboard (null); true when a menu
+    // was shown.
+    virtual bool ContextMenu(const POINT* /*where*/) { return false; }
+    // A key with Ctrl or Alt (a TShortCut of vcl/Menus.h) while this window
+    // has the focus; true when it took it.
+    virtual bool ShortCut(unsigned short /*shortCut*/) { return false; }
 
     // The form's font, or a DPI change: set it again and place the window
     // at the new scale.
@@ -110,6 +123,8 @@ public:
     // The keyboard focus went to `control`, a window inside this top-level
     // one.
     virtual void ControlFocused(HWND /*control*/) noexcept {}
+    // Escape that no control inside took; true when the window acted on it.
+    virtual bool EscapePressed() { return false; }
 
 protected:
     // Handles `message`; false lets the system do its default.

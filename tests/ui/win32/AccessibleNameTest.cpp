@@ -18,6 +18,8 @@
 #include "WindowProbes.h"
 #include "WindowTestSupport.h"
 #include "WindowText.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/StdCtrls.h"
 #include "vcl/win32/Win32Windows.h"
 
 namespace {
@@ -29,8 +31,11 @@ std::string Hex(HRESULT result)
     return text;
 }
 
-// The name the accessibility call gives `window`, or why there is none.
-std::string AccessibleName(HWND window)
+using AccessibleGetter = HRESULT (STDMETHODCALLTYPE IAccessible::*)(VARIANT, BSTR*);
+
+// What the accessibility call gives `window` through `get`, or why there
+// is nothing.
+std::string AccessibleText(HWND window, AccessibleGetter get)
 {
     IAccessible* accessible = nullptr;
     const HRESULT got = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
@@ -41,12 +46,17 @@ std::string AccessibleName(HWND window)
     VariantInit(&self);
     self.vt = VT_I4;
     self.lVal = CHILDID_SELF;
-    BSTR name = nullptr;
-    const HRESULT named = accessible->get_accName(self, &name);
+    BSTR text = nullptr;
+    const HRESULT answered = (accessible->*get)(self, &text);
     accessible->Release();
-    std::string text = named == S_OK && name ? Utf8(name) : "(no name: " + Hex(named) + ")";
-    SysFreeString(name);
-    return text;
+    std::string result = answered == S_OK && text ? Utf8(text) : "(nothing: " + Hex(answered) + ")";
+    SysFreeString(text);
+    return result;
+}
+
+std::string AccessibleName(HWND window)
+{
+    return AccessibleText(window, &IAccessible::get_accName);
 }
 
 // Whether the system keeps a name annotated on a window: a list box of its
@@ -94,6 +104,43 @@ TEST(AccessibleNameTest, EachListIsNamedAfterItsPageThroughTheAccessibilityCall)
     if (!refused.empty())
         GTEST_SKIP() << "this system keeps no annotated names (" << refused
                      << "); the names above come from the lists' window texts";
+}
+
+// The graph window's controls: its text lines are labels read as they
+// stand, the picture is named and described, and the drop-down list is
+// named. The description and the drop-down list's name exist only as
+// annotations, which Wine's oleacc does not keep.
+TEST(AccessibleNameTest, LabelsPaintBoxesAndDropDownListsAreNamedThroughTheAccessibilityCall)
+{
+    TForm form;
+    form.ClientWidth = 300;
+    form.ClientHeight = 200;
+    auto* label = new TLabel(&form);
+    label->Parent = &form;
+    label->SetBounds(8, 8, 280, 16);
+    label->Caption = "Received: now 1.23 MB/s, average 0.98 MB/s, peak 2.50 MB/s";
+    auto* box = new TPaintBox(&form);
+    box->Parent = &form;
+    box->SetBounds(8, 30, 280, 100);
+    box->AccessibleName = "Traffic of eth0";
+    box->AccessibleDescription = "Received: now 1.23 MB/s";
+    auto* combo = new TComboBox(&form);
+    combo->Parent = &form;
+    combo->SetBounds(8, 140, 150, 21);
+    combo->AccessibleName = "Interface";
+    combo->SetItems({"eth0", "lo"}, 0);
+    ShowAndSettle(form);
+
+    EXPECT_EQ(AccessibleName(Native(*label)), std::string(label->Caption));
+    EXPECT_EQ(AccessibleName(Native(*box)), "Traffic of eth0");
+    box->AccessibleName = "Traffic of lo";
+    EXPECT_EQ(AccessibleName(Native(*box)), "Traffic of lo");
+    const std::string refused = AnnotationRefused();
+    if (!refused.empty())
+        GTEST_SKIP() << "this system keeps no annotations (" << refused
+                     << "); the paint box's description and the drop-down list's name go unchecked";
+    EXPECT_EQ(AccessibleText(Native(*box), &IAccessible::get_accDescription), "Received: now 1.23 MB/s");
+    EXPECT_EQ(AccessibleName(Native(*combo)), "Interface");
 }
 
 // What a WinEvent hook hears of names changing. The hook calls back

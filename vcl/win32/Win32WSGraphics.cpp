@@ -1,0 +1,100 @@
+#include "vcl/win32/Win32WSGraphics.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "vcl/Graphics.h"
+
+namespace {
+
+// Dashes and gaps in pen widths, as Qt draws them, so that both platforms
+// draw the same pattern.
+const DWORD kDash[] = {4, 2};
+const DWORD kDot[] = {1, 2};
+
+// A geometric pen: the only kind whose dashes keep their pattern at a width
+// above one pixel.
+HPEN MakePen(COLORREF color, TPenStyle style, int width)
+{
+    LOGBRUSH brush{BS_SOLID, color, 0};
+    const DWORD shape = PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER;
+    if (style == psSolid)
+        return ExtCreatePen(shape | PS_SOLID, static_cast<DWORD>(width), &brush, 0, nullptr);
+    const DWORD* pattern = style == psDash ? kDash : kDot;
+    const DWORD lengths[] = {pattern[0] * static_cast<DWORD>(width), pattern[1] * static_cast<DWORD>(width)};
+    return ExtCreatePen(shape | PS_USERSTYLE, static_cast<DWORD>(width), &brush, 2, lengths);
+}
+
+}  // namespace
+
+COLORREF Win32ColorOf(TColor color)
+{
+    return IsSystemColor(color) ? GetSysColor(static_cast<int>(color & 0xFF)) : (color & 0xFFFFFF);
+}
+
+TWin32WSCanvas::TWin32WSCanvas(HDC dc, UINT dpi, HFONT font)
+    : dc_(dc), dpi_(dpi), savedState_(SaveDC(dc)), brushColor_(Win32ColorOf(clWindow))
+{
+    SetBkMode(dc_, TRANSPARENT);
+    SetTextAlign(dc_, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    if (font)
+        SelectObject(dc_, font);
+    SetTextColor(dc_, Win32ColorOf(clWindowText));
+}
+
+TWin32WSCanvas::~TWin32WSCanvas()
+{
+    RestoreDC(dc_, savedState_);
+    if (pen_)
+        DeleteObject(pen_);
+}
+
+void TWin32WSCanvas::SetPen(TColor color, TPenStyle style, int width)
+{
+    HPEN pen = MakePen(Win32ColorOf(color), style, std::max(1, Scaled(std::max(width, 1))));
+    if (!pen)
+        throw std::runtime_error("cannot make a pen: error " + std::to_string(GetLastError()));
+    SelectObject(dc_, pen);
+    if (pen_)
+        DeleteObject(pen_);
+    pen_ = pen;
+}
+
+void TWin32WSCanvas::SetBrushColor(TColor color)
+{
+    brushColor_ = Win32ColorOf(color);
+}
+
+void TWin32WSCanvas::SetFontColor(TColor color)
+{
+    SetTextColor(dc_, Win32ColorOf(color));
+}
+
+void TWin32WSCanvas::FillRect(const TRect& rect)
+{
+    // Edges scale on their own, so rectangles side by side stay so.
+    const RECT scaled{Scaled(rect.Left), Scaled(rect.Top), Scaled(rect.Right), Scaled(rect.Bottom)};
+    SetDCBrushColor(dc_, brushColor_);
+    ::FillRect(dc_, &scaled, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+void TWin32WSCanvas::Polyline(const std::vector<TPoint>& points)
+{
+    std::vector<POINT> scaled;
+    scaled.reserve(points.size());
+    for (const TPoint& point : points)
+        scaled.push_back({Scaled(point.X), Scaled(point.Y)});
+    ::Polyline(dc_, scaled.data(), static_cast<int>(scaled.size()));
+}
+
+void TWin32WSCanvas::TextOut(int x, int y, const std::string& text)
+{
+    TextOutA(dc_, Scaled(x), Scaled(y), text.c_str(), static_cast<int>(text.size()));
+}
+
+TSize TWin32WSCanvas::TextExtent(const std::string& text)
+{
+    SIZE size{};
+    GetTextExtentPoint32A(dc_, text.c_str(), static_cast<int>(text.size()), &size);
+    return {Win32Unscale(size.cx, dpi_), Win32Unscale(size.cy, dpi_)};
+}
