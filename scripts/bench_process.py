@@ -11,6 +11,9 @@ scripts/bench-process.sh launches the programs and calls this for the rest:
   memory    "rss uss pss" of one process, in KiB
   waits     the waiting calls of an strace log, by thread
   report    the summary of a results folder
+  wine-graph
+            the Windows program with its traffic graph open against it
+            closed, from scripts/bench-wine.sh's side-by-side readings
 
 Every reading takes the /proc root as an argument, so the tests run it on
 saved samples.
@@ -467,6 +470,53 @@ def report(results, runs, seconds, strace_seconds, loadavg):
     return "\n".join(out) + "\n"
 
 
+def minutes_label(seconds):
+    return "%dm%ds" % (seconds // 60, seconds % 60)
+
+
+def wine_graph_lines(rows):
+    """From "seconds open|closed cpu_ms linux_rss_kb private_kb
+    working_set_kb" readings of the two programs taken at the same times:
+    CPU per minute between the first and the last reading of both, and the
+    memory the graph adds at the last."""
+    readings = {"open": {}, "closed": {}}
+    for row in rows:
+        if len(row) >= 6 and row[1] in readings and row[0].isdigit():
+            readings[row[1]][int(row[0])] = row
+    times = sorted(set(readings["open"]) & set(readings["closed"]))
+    if not times:
+        return ["traffic graph open and closed: no reading of both programs"]
+    first, last = times[0], times[-1]
+    out = ["traffic graph open (+graph) and closed, side by side, readings at %s to %s:" % (
+        minutes_label(first), minutes_label(last))]
+
+    def per_minute(which):
+        before, after = readings[which][first][2], readings[which][last][2]
+        if not (is_number(before) and is_number(after)):
+            return None
+        return (float(after) - float(before)) * 60 / (last - first)
+
+    if last > first and per_minute("open") is not None and per_minute("closed") is not None:
+        opened, closed = per_minute("open"), per_minute("closed")
+        out.append("  cpu per minute: open %.1f ms, closed %.1f ms; open / closed %s" % (
+            opened, closed, "%.2f" % (opened / closed) if closed > 0 else "-"))
+    else:
+        out.append("  cpu per minute: needs two readings of each with its CPU time")
+
+    def more(col):
+        opened, closed = readings["open"][last][col - 1], readings["closed"][last][col - 1]
+        return plain(float(opened) - float(closed)) if is_number(opened) and is_number(closed) else "-"
+
+    out.append("  open less closed at %s: private %s kB, working set %s kB, Linux RSS %s kB" % (
+        minutes_label(last), more(5), more(6), more(4)))
+    return out
+
+
+def command_wine_graph(args):
+    for line in wine_graph_lines(read_rows(args.readings)):
+        print(line)
+
+
 def command_report(args):
     sys.stdout.write(report(args.results, args.runs, args.seconds, args.strace_seconds, args.loadavg))
 
@@ -511,6 +561,10 @@ def main(argv=None):
     summary.add_argument("--strace-seconds", required=True)
     summary.add_argument("--loadavg", default="/proc/loadavg")
     summary.set_defaults(run_verb=command_report)
+
+    wine = verbs.add_parser("wine-graph", help="the Windows program's graph open against closed")
+    wine.add_argument("readings", help="scripts/bench-wine.sh's side-by-side.tsv")
+    wine.set_defaults(run_verb=command_wine_graph)
 
     args = parser.parse_args(argv)
     args.run_verb(args)
