@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Whole-process measurement: the real window in an X server (Xvfb), once
-# more with its traffic graph open, bare Qt windows of the same size, the desktop monitors gkrellm, conky and xosview
-# and the terminal monitors nload, bmon and ifstat, side by side for the same
-# BENCH_SECONDS; then each window beside the label window alone, and the
-# idle window's waits. docs/PERFORMANCE.md says what the report shows.
+# more with its traffic graph open, bare Qt windows of the same size, the
+# desktop monitors gkrellm, conky and xosview and the terminal monitors
+# nload, bmon and ifstat, side by side for the same BENCH_SECONDS; then each
+# window beside the label window alone, and the idle window's waits.
+# docs/PERFORMANCE.md says what the report shows.
 #
 # Usage: scripts/bench-process.sh   (make bench builds first and calls it)
-# This script and scripts/bench-windows.sh launch the windows;
-# scripts/bench_peers.py sets up and starts the monitors beside them;
+# This script, scripts/bench-windows.sh and scripts/bench-graph.sh launch
+# the windows; scripts/bench_peers.py starts the monitors beside them;
 # scripts/bench_process.py reads /proc, takes the medians and writes the
 # report. By default every program runs in a network namespace of its own
 # holding the loopback and eight veth interfaces whose counters a traffic
@@ -96,19 +97,12 @@ else
 fi
 echo "bench-process: load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# --- start-up alone, alternating the two windows ---------------------------
-: >"$RESULTS/startup.tsv"
-for i in $(seq "$BENCH_STARTS"); do
-    [ "$have_vantrel" = 1 ] && echo "vantrel $(time_start "$work/start.out" "$VANTREL")" >>"$RESULTS/startup.tsv"
-    # --text: what showing any text adds to a start (fonts found and loaded).
-    for kind in "" --text --label --widgets; do
-        echo "bare${kind:+-${kind#--}} $(time_start "$work/start.out" "$BARE" ${kind:+"$kind"})" >>"$RESULTS/startup.tsv"
-    done
-done
+# --- start-up alone, alternating the windows --------------------------------
+measure_starts
 
 # --- the side-by-side runs -------------------------------------------------
 # One line per program and run: run name cpu_ms stat_ms life_stat_ms rss_kb
-# runs_per_s voluntary_per_s updates_per_s
+# runs_per_s voluntary_per_s updates_per_s uss_kb pss_kb
 : >"$RESULTS/runs.tsv"
 for run in $(seq "$BENCH_RUNS"); do
     declare -A pid_of=()

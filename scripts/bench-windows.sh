@@ -5,6 +5,8 @@
 #                                       (output in OUT); sets probe_pid,
 #                                       app_pid, map_ms, paint_ms
 #   time_start OUT PROGRAM [ARG...]     prints "map_ms paint_ms" of one start
+#   measure_starts                      BENCH_STARTS starts of each window
+#                                       alone, alternating, to startup.tsv
 #   side_window NAME COUNTED NOTED PROGRAM [ARG...]
 #                                       starts one window of a side-by-side
 #                                       run; COUNTED=1: its drawings are
@@ -50,6 +52,18 @@ time_start() {
     kill "$pid" 2>/dev/null || true
     while kill -0 "$pid" 2>/dev/null; do sleep 0.02; done
     sed -n 's/^map_ms=\([^ ]*\) paint_ms=\(.*\)$/\1 \2/p' "$out"
+}
+
+measure_starts() {
+    : >"$RESULTS/startup.tsv"
+    for _ in $(seq "$BENCH_STARTS"); do
+        [ "$have_vantrel" = 1 ] && echo "vantrel $(time_start "$work/start.out" "$VANTREL")" >>"$RESULTS/startup.tsv"
+        # --text: what showing any text adds to a start (fonts found and loaded).
+        for kind in "" --text --label --widgets; do
+            echo "bare${kind:+-${kind#--}} $(time_start "$work/start.out" "$BARE" ${kind:+"$kind"})" \
+                >>"$RESULTS/startup.tsv"
+        done
+    done
 }
 
 side_window() {
