@@ -16,6 +16,7 @@
 #
 # Knobs: BUILD_DIR BENCH_SECONDS BENCH_RUNS BENCH_WARMUP BENCH_STARTS
 #        BENCH_STRACE_SECONDS BENCH_NETNS BENCH_TRAFFIC_MS BENCH_RESULTS
+#        BENCH_GRAPH (0: no second Vantrel, whose pages the first shares)
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -29,6 +30,7 @@ BENCH_STARTS=${BENCH_STARTS:-5}
 BENCH_STRACE_SECONDS=${BENCH_STRACE_SECONDS:-20}
 BENCH_NETNS=${BENCH_NETNS:-1}
 BENCH_TRAFFIC_MS=${BENCH_TRAFFIC_MS:-250}
+BENCH_GRAPH=${BENCH_GRAPH:-1}
 VANTREL=${VANTREL:-$BUILD_DIR/app/vantrel}
 BARE=$BUILD_DIR/bench/bare_window
 PROBE=$BUILD_DIR/bench/map_probe
@@ -107,8 +109,8 @@ measure_starts
 for run in $(seq "$BENCH_RUNS"); do
     declare -A pid_of=()
     declare -A probe_of=()
-    if [ "$have_vantrel" = 1 ]; then
-        side_window vantrel 1 1 "$VANTREL"
+    [ "$have_vantrel" = 1 ] && side_window vantrel 1 1 "$VANTREL"
+    if [ "$have_vantrel" = 1 ] && [ "$BENCH_GRAPH" = 1 ]; then
         # The same program with its traffic graph open, as a user opens it,
         # right of the others, the graph under it.
         side_window vantrel-graph 1 0 "$VANTREL"

@@ -111,6 +111,7 @@ measure_pairs() {
     for run in $(seq "$BENCH_RUNS"); do
         for name in vantrel vantrel-graph bare-widgets bare-text; do
             [ "${name%-graph}" = vantrel ] && [ "$have_vantrel" != 1 ] && continue
+            [ "$name" = vantrel-graph ] && [ "$BENCH_GRAPH" != 1 ] && continue
             start_window "$work/pair-label.$run" "$BARE" --label
             label_pid=$app_pid
             label_probe=$probe_pid
