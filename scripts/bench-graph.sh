@@ -40,6 +40,8 @@ open_graph() {
             --name "^$graph_title\$" | head -n 1) || true
         if [ -n "$graph_window" ]; then
             [ $# -ge 5 ] && xdotool windowmove --sync "$graph_window" "$4" "$5"
+            # Off every window, so that none draws a hovered item meanwhile.
+            xdotool mousemove 0 0
             return 0
         fi
         echo "open_graph: no \"$graph_title\" window from process $pid after attempt $attempt" >&2
