@@ -22,7 +22,9 @@ struct TTrafficHistory::Slot {
     int64_t lastTimeMs = 0;
     uint32_t lastIn = 0;
     uint32_t lastOut = 0;
-    std::array<Stored, kHistorySamplesPerInterface> ring{};
+    // Left unwritten until used: only [first, first + count) is read, and a
+    // window that runs for a minute touches a few pages of it, not all.
+    std::array<Stored, kHistorySamplesPerInterface> ring;
     size_t first = 0;
     size_t count = 0;
 
@@ -73,7 +75,7 @@ struct TTrafficHistory::Slot {
     }
 };
 
-TTrafficHistory::TTrafficHistory() : slots_(std::make_unique<Slot[]>(kHistoryInterfaceSlots)) {}
+TTrafficHistory::TTrafficHistory() : slots_(new Slot[kHistoryInterfaceSlots]) {}
 
 TTrafficHistory::~TTrafficHistory() = default;
 

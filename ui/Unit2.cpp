@@ -67,7 +67,6 @@ extern const char kTForm2Resource[];
 TForm2::TForm2(TComponent* owner, const TTrafficHistory& history) : TForm(owner), history_(history)
 {
     ReadForm(*this, "TForm2", kTForm2Resource, Published());
-    ComboBox1->AccessibleName = "Interface";
     PaintBox1->AccessibleName = "Traffic graph";
 }
 
@@ -80,6 +79,7 @@ TPublished TForm2::Published()
         .Field("PaintBox1", PaintBox1)
         .Field("Label1", Label1)
         .Field("Label2", Label2)
+        .Field("Label3", Label3)
         .Method("ComboBox1Change", [this] { ComboBox1Change(); })
         .Method("CheckBox1Click", [this] { CheckBox1Click(); })
         .Method("Button1Click", [this] { Button1Click(); })

@@ -14,17 +14,25 @@ object Form2: TForm2
   Font.Height = -11
   Font.Name = 'MS Sans Serif'
   Font.Style = []
-  object ComboBox1: TComboBox
+  object Label3: TLabel
     Left = 8
+    Top = 12
+    Width = 50
+    Height = 13
+    Caption = 'Interface:'
+    FocusControl = ComboBox1
+  end
+  object ComboBox1: TComboBox
+    Left = 64
     Top = 8
-    Width = 300
+    Width = 260
     Height = 21
     Style = csDropDownList
     TabOrder = 0
     OnChange = ComboBox1Change
   end
   object CheckBox1: TCheckBox
-    Left = 324
+    Left = 336
     Top = 10
     Width = 97
     Height = 17

@@ -22,6 +22,7 @@ public:
     TPaintBox* PaintBox1 = nullptr;
     TLabel* Label1 = nullptr;
     TLabel* Label2 = nullptr;
+    TLabel* Label3 = nullptr;
 
     // Shows the interface at `position` of the last read (the first one if
     // there is none there) and brings the window to the front.

@@ -274,3 +274,31 @@ std::unique_ptr<TWSControl> TLabel::CreateHandle(TWinControl& parent)
 {
     return CreateWSLabel(*this, *parent.WinHandle());
 }
+
+void TLabel::HandleCreated()
+{
+    if (focusControl_ && focusControl_->Handle())
+        static_cast<TWSLabel*>(Handle())->SetFocusControl(focusControl_->Handle());
+}
+
+void TLabel::SetFocusControl(TControl* control)
+{
+    focusControl_ = control;
+    if (Handle() && (!control || control->Handle()))
+        static_cast<TWSLabel*>(Handle())->SetFocusControl(control ? control->Handle() : nullptr);
+}
+
+bool TLabel::ReadProperty(const TFormProperty& property)
+{
+    if (property.Name() != "FocusControl")
+        return TControl::ReadProperty(property);
+    // The control may come later in the description.
+    const std::string name = property.Identifier();
+    property.AfterRead([this, property, name] {
+        auto* control = dynamic_cast<TControl*>(Owner()->FindComponent(name));
+        if (!control)
+            property.Fail(name + " is no control of the form");
+        FocusControl = control;
+    });
+    return true;
+}

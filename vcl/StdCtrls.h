@@ -182,7 +182,18 @@ public:
 class TLabel : public TControl {
 public:
     explicit TLabel(TComponent* owner);
+    bool ReadProperty(const TFormProperty& property) override;
 
 protected:
     std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;
+    void HandleCreated() override;
+
+private:
+    TControl* GetFocusControl() const { return focusControl_; }
+    void SetFocusControl(TControl* control);
+    TControl* focusControl_ = nullptr;
+
+public:
+    // The control the label names (a drop-down list beside it).
+    TProperty<TLabel, TControl*, &TLabel::GetFocusControl, &TLabel::SetFocusControl> FocusControl{this};
 };

@@ -118,7 +118,13 @@ public:
 class TWSButton : public TWSControl {};
 
 // A caption that takes no focus.
-class TWSLabel : public TWSControl {};
+class TWSLabel : public TWSControl {
+public:
+    // The control the label names for screen readers. Where the toolkit
+    // already takes the label before a control for its name (Win32), there
+    // is nothing to do.
+    virtual void SetFocusControl(TWSControl* control) { (void)control; }
+};
 
 class TWSCheckBox : public TWSControl {
 public:

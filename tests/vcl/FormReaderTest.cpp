@@ -198,6 +198,11 @@ TEST(FormReaderTest, RefusesWhatItCannotReadNamingTheLine)
          "line 5: ItemHeight must be positive"},
         {"zero font height", header + "  Font.Height = 0\n" + fields + "end\n",
          "line 2: a font height of 0 has no size"},
+        {"label for nothing",
+         header + "  object L: TLabel\n    FocusControl = Nowhere\n  end\n" + fields + "end\n",
+         "line 3: Nowhere is no control of the form"},
+        {"drop-down list to type in", header + "  object C: TComboBox\n    Style = csDropDown\n  end\n",
+         "line 3: only csDropDownList is supported for Style"},
     };
     for (const auto& c : cases) {
         TProbeForm form;

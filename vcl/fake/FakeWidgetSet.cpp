@@ -135,8 +135,10 @@ public:
     TBounds GetBounds() const override { return bounds_; }
     void SetVisible(bool) override {}
     void SetText(const std::string& text) override { text_ = text; }
+    void SetFocusControl(TWSControl* control) override { focusControl_ = control; }
     TBounds bounds_;
     std::string text_;
+    TWSControl* focusControl_ = nullptr;
 };
 
 // Writes each drawing call as a line of text.
@@ -512,6 +514,11 @@ void PickNativeItem(TComboBox& combo, int index)
 std::string NativeText(const TLabel& label)
 {
     return static_cast<const TFakeWSLabel*>(label.Handle())->text_;
+}
+
+const TWSControl* NativeFocusControl(const TLabel& label)
+{
+    return static_cast<const TFakeWSLabel*>(label.Handle())->focusControl_;
 }
 
 std::vector<std::string> PaintNative(TPaintBox& box)

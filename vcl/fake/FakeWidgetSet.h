@@ -67,6 +67,7 @@ std::string NativeAccessibleName(const TComboBox& combo);
 // The user picks a line of the drop-down list.
 void PickNativeItem(TComboBox& combo, int index);
 std::string NativeText(const TLabel& label);
+const TWSControl* NativeFocusControl(const TLabel& label);
 // Paints the box as its window would, and gives each drawing call as text:
 // "pen <colour> <style> <width>", "brush <colour>", "font <colour>",
 // "fill x,y x,y", "polyline x,y x,y...", "text x,y <text>".

@@ -41,12 +41,15 @@ TQtWSCanvas::TQtWSCanvas(QPainter& painter, const QPalette& palette)
 
 void TQtWSCanvas::SetPen(TColor color, TPenStyle style, int width)
 {
-    const Qt::PenStyle qtStyle = style == psDash  ? Qt::DashLine
-                                 : style == psDot ? Qt::DotLine
-                                                  : Qt::SolidLine;
-    // Flat ends, so that a dash ends where its pattern says and the gaps
-    // stay open.
-    painter_.setPen(QPen(QtColor(color, palette_), std::max(1, width), qtStyle, Qt::FlatCap, Qt::RoundJoin));
+    // Square ends, so that both ends of a line are drawn. They lengthen
+    // each dash and dot by the pen's width, which the patterns (in widths)
+    // leave room for: dashes of 5 and dots of 2 with gaps of 2.
+    QPen pen(QtColor(color, palette_), std::max(1, width), Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin);
+    if (style == psDash)
+        pen.setDashPattern({4, 3});
+    else if (style == psDot)
+        pen.setDashPattern({1, 3});
+    painter_.setPen(pen);
 }
 
 void TQtWSCanvas::SetBrushColor(TColor color)

@@ -12,6 +12,24 @@
 
 namespace {
 
+// In the menu's short-cut column, and to screen readers as the entry's
+// accelerator, apart from its name. The control it was opened on takes
+// the key itself (TControl::PopupShortCut); in the open menu it chooses
+// the entry.
+void ShowShortCut(QAction& action, const std::string& shortCut)
+{
+    if (shortCut.empty())
+        return;
+    const QKeySequence keys = QKeySequence::fromString(ToQt(shortCut), QKeySequence::PortableText);
+    if (keys.isEmpty()) {
+        // QMenu shows what follows a tab in its short-cut column.
+        action.setText(action.text() + QLatin1Char('\t') + ToQt(shortCut));
+        return;
+    }
+    action.setShortcut(keys);
+    action.setShortcutContext(Qt::WidgetShortcut);
+}
+
 class TQtWSPopupMenu : public TWSPopupMenu {
 public:
     int Popup(const std::vector<TMenuEntry>& entries, TWSControl& control, TPoint where) override
@@ -26,13 +44,8 @@ public:
                 continue;
             }
             QAction* action = menu->addAction(ToQt(entry.caption));
-            // Shown in the menu's short-cut column and told to screen
-            // readers apart from the caption, which they read as it is.
-            if (!entry.shortCut.empty()) {
-                action->setShortcut(QKeySequence(ToQt(entry.shortCut), QKeySequence::PortableText));
-                action->setShortcutVisibleInContextMenu(true);
-            }
             action->setEnabled(entry.enabled);
+            ShowShortCut(*action, entry.shortCut);
             actions.push_back(action);
         }
         QAction* chosen = menu->exec(QPoint(where.X, where.Y));

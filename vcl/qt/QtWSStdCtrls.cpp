@@ -91,6 +91,12 @@ public:
         if (widget_)
             widget_->setText(ToQt(text));
     }
+    // Qt tells screen readers that the buddy is labelled by the label.
+    void SetFocusControl(TWSControl* control) override
+    {
+        if (widget_)
+            widget_->setBuddy(control ? QtWidgetOfHandle(control) : nullptr);
+    }
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // What assistive tools are told about a window beyond what its class
-// tells: a name (and a description) set by dynamic annotation (oleacc's IAccPropServices), the
-// documented way to name a control whose proxy finds no name of its own
-// (a list box is named after a label before it, and ours have none).
+// tells: a name and a description set by dynamic annotation (oleacc's
+// IAccPropServices), the documented way to name a control whose proxy
+// finds no name of its own (a list box is named after a label before it,
+// and ours have none).
 #pragma once
 
 #include <string>

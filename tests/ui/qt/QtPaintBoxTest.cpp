@@ -1,9 +1,10 @@
 // A paint box on Qt as it is on screen, at the scale QT_SCALE_FACTOR gives
 // (CTest runs it at 1 and at 2): rectangles filled and lines drawn where
-// the program put them in 96-dpi pixels, scaled as the rest of the window;
-// a dashed or dotted pen leaves gaps; system colours come from the palette;
-// text is drawn within its extent. Asking for many repaints gives one; a
-// screen reader reads the box's name and description.
+// the program put them in 96-dpi pixels, both ends of a line included,
+// scaled as the rest of the window; a dashed or dotted pen leaves gaps;
+// system colours come from the palette, a dark one too; text is drawn
+// within its extent. Asking for many repaints gives one; a screen reader
+// reads the box's name and description.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -180,14 +181,32 @@ TEST_F(QtPaintBoxTest, AFilledRectangleCoversItsPixelsAndNotItsRightAndBottomEdg
         EXPECT_EQ(Name(At(p.x, p.y, p.dx, p.dy)), Name(p.color)) << p.where;
 }
 
-TEST_F(QtPaintBoxTest, SystemColoursComeFromThePalette)
+// A dark palette set while the window is open, as a desktop switching its
+// theme sets it, gives its own colours at the next paint.
+TEST_F(QtPaintBoxTest, SystemColoursComeFromThePaletteLightOrDark)
 {
-    Grab();
-    const QPalette& palette = QtWidgetOf(*box)->palette();
-    int left = 5;
-    for (const auto& system : kSystemColors) {
-        EXPECT_EQ(Name(At(left, 115)), Name(palette.color(system.group, system.role))) << system.name;
-        left += 10;
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Text, QColor(0xE0, 0xE0, 0xE0));
+    dark.setColor(QPalette::Highlight, QColor(0x30, 0x60, 0xA0));
+    dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    for (const bool darkPalette : {false, true}) {
+        SCOPED_TRACE(darkPalette ? "dark" : "the default palette");
+        if (darkPalette)
+            QtWidgetOf(form)->setPalette(dark);
+        Settle();
+        Grab();
+        const QPalette& palette = QtWidgetOf(*box)->palette();
+        int left = 5;
+        for (const auto& system : kSystemColors) {
+            EXPECT_EQ(Name(At(left, 115)), Name(palette.color(system.group, system.role))) << system.name;
+            left += 10;
+        }
+        if (darkPalette) {
+            EXPECT_EQ(Name(At(5, 115)), "#202020") << "clWindow";
+            EXPECT_EQ(Name(At(15, 115)), "#e0e0e0") << "clWindowText";
+        }
     }
 }
 
@@ -230,6 +249,9 @@ TEST_F(QtPaintBoxTest, ASolidLineIsUnbrokenAndDashesAndDotsLeaveGaps)
         expected.push_back(dy >= -half && dy < half);
     }
     EXPECT_EQ(across, expected);
+    // Both ends are drawn.
+    EXPECT_EQ(Name(At(kLineFrom, kSolidY)), Name(QColor(0, 0, 255)));
+    EXPECT_EQ(Name(At(kLineTo, kSolidY)), Name(QColor(0, 0, 255)));
 }
 
 // The glyphs' edges are smoothed: what is drawn is what differs from the

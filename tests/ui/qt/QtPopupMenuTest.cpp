@@ -125,6 +125,7 @@ TEST_F(QtPopupMenuTest, ARightClickTheMenuKeyAndShiftF10OpenTheMenuWhereThePerso
         Settle();
         ASSERT_EQ(answerer.seen.size(), 1u);
         EXPECT_EQ(answerer.seen[0].entries, c.entries);
+        EXPECT_EQ(answerer.seen[0].read, (Texts{"Copy\tCtrl+C", "Copy All", "", "Graph..."}));
         const QPoint expected = c.where();
         EXPECT_EQ(answerer.seen[0].topLeft, expected)
             << "at " << answerer.seen[0].topLeft.x() << "," << answerer.seen[0].topLeft.y() << ", expected "

@@ -1,6 +1,7 @@
 #include "QtProbes.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QString>
@@ -93,10 +94,22 @@ void MenuAnswerer::timerEvent(QTimerEvent* event)
     answered_.emplace_back(menu);
     Seen shown;
     for (const QAction* action : menu->actions()) {
-        const std::string text = action->isSeparator() ? "-" : action->text().toStdString();
+        QString shownText = action->text();
+        if (!action->shortcut().isEmpty())
+            shownText += QLatin1Char('\t') + action->shortcut().toString(QKeySequence::NativeText);
+        const std::string text = action->isSeparator() ? "-" : shownText.toStdString();
         shown.entries.push_back(action->isEnabled() || action->isSeparator() ? text : text + " (disabled)");
     }
     shown.topLeft = menu->geometry().topLeft();
+    if (QAccessibleInterface* read = QAccessible::queryAccessibleInterface(menu)) {
+        for (int i = 0; i < read->childCount(); ++i) {
+            QAccessibleInterface* entry = read->child(i);
+            const QString accelerator = entry ? entry->text(QAccessible::Accelerator) : QString();
+            const QString name = entry ? entry->text(QAccessible::Name) : QStringLiteral("(nothing)");
+            shown.read.push_back(
+                (accelerator.isEmpty() ? name : name + QLatin1Char('\t') + accelerator).toStdString());
+        }
+    }
     seen.push_back(shown);
     QTimer::singleShot(0, this, [this, answering = QPointer<QMenu>(menu)] {
         if (answering)

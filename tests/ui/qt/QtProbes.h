@@ -72,6 +72,9 @@ public:
         // separator, " (disabled)" after an entry that cannot be chosen.
         std::vector<std::string> entries;
         QPoint topLeft;  // on the screen
+        // What a screen reader reads of each entry: its name, and after a
+        // tab its accelerator.
+        std::vector<std::string> read;
     };
 
     explicit MenuAnswerer(std::function<void(QMenu&)> answer);

@@ -14,6 +14,12 @@
         reads the page tab list, then deletes each veth LINK (taking its peer
         with it) in turn and reads it again: every child it counts must be
         there, with a role and a name; then presses "Close"
+    atspi_probe.py graph PID TITLE CLIPBOARD_PROGRAM
+        opens the All list's menu with the Menu key, Shift+F10 and a
+        right-click (xdotool), copies the page with "Copy All" and reads the
+        clipboard back with CLIPBOARD_PROGRAM, opens "Traffic Graph..." and
+        reads the graph window's figures, plot and drop-down list, closes it
+        with Escape; then presses "Close"
 """
 import re
 import socket
@@ -382,97 +388,169 @@ def check(pid, title, program):
     print("Close pressed")
 
 
-SUMMARY = re.compile(r"^(Received|Sent): (now [0-9.]+ [kMG]?B/s, average [0-9.]+ [kMG]?B/s, "
-                     r"peak [0-9.]+ [kMG]?B/s|no data yet)$")
+GRAPH_TITLE = "Vantrel Traffic Graph"
+MENU_ENTRIES = ["Copy", "Copy All", "", "Traffic Graph..."]
+FIGURES = r"now [0-9.]+ \S+, average [0-9.]+ \S+, peak [0-9.]+ \S+"
 
 
-def wait_for(what, test, timeout=5):
+def wait_for(condition, timeout, what):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        found = test()
-        if found:
-            return found
-        time.sleep(0.1)
-    fail(f"{what} within {timeout} s")
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.05)
+    fail(what)
 
 
-def check_graph(pid, title):
-    """The list's menu opened with the Menu key, its entries read, the graph
-    opened from it with the keys, and its controls and the two lines of
-    figures read as a screen reader reads them; Escape closes it."""
+def click(node, button):
+    extents = node.get_extents(Atspi.CoordType.SCREEN)
+    subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2),
+                    str(extents.y + extents.height // 2), "click", str(button)], check=True)
+
+
+class MenuWatch:
+    """The program's popup menus as a screen reader hears of them: a menu is
+    no child of the application, it says it is showing when it opens."""
+
+    def __init__(self):
+        self.opened = []
+        self.listener = Atspi.EventListener.new(self.heard)
+        self.listener.register("object:state-changed:showing")
+
+    def heard(self, event):
+        try:
+            if event.detail1 == 1 and event.source.get_role() == Atspi.Role.POPUP_MENU:
+                self.opened.append(event.source)
+        except GLib.Error:
+            pass
+
+    def pump(self, seconds):
+        context = GLib.MainContext.default()
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            context.iteration(False)
+            time.sleep(0.01)
+
+    def showing(self):
+        shown = []
+        for menu in self.opened:
+            try:
+                if showing(menu):
+                    shown.append(menu)
+            except GLib.Error:
+                pass
+        return shown
+
+    def wait_for_menu(self, how):
+        before = len(self.opened)
+        deadline = time.monotonic() + 5
+        while len(self.opened) == before and time.monotonic() < deadline:
+            self.pump(0.05)
+        if len(self.opened) == before:
+            fail(f"{how} opened no menu")
+        self.pump(0.3)  # a second menu would open by now
+        if len(self.opened) != before + 1 or len(self.showing()) != 1:
+            fail(f"{how} opened {len(self.opened) - before} menus, {len(self.showing())} showing")
+        entries = item_names(self.opened[-1])
+        if entries != MENU_ENTRIES:
+            fail(f"{how} opened a menu of {entries}, expected {MENU_ENTRIES}")
+        print(f"{how}: one menu, {entries}")
+
+    def choose(self, entry):
+        """A click on the entry of the menu last opened."""
+        item = [x for x in children(self.opened[-1]) if x.get_name() == entry][0]
+        click(item, 1)
+        self.wait_until_closed(entry)
+
+    def wait_until_closed(self, how):
+        deadline = time.monotonic() + 5
+        while self.showing():
+            if time.monotonic() > deadline:
+                fail(f"the menu stayed open after {how}")
+            self.pump(0.05)
+
+
+def focus_window(title):
+    """As a window manager gives a window the keyboard focus."""
+    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
+                            capture_output=True, text=True, check=True).stdout.split()[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+
+
+def read_graph(graph):
+    """The two figure lines, the plot's name and description, the drop-down
+    list's name, read within one refresh: the figures change at each."""
+    def labels():
+        return [n.get_name() for n in walk(graph)
+                if n.get_role() == Atspi.Role.LABEL and n.get_name() != "Interface:"]
+
+    for _ in range(10):
+        before = labels()
+        nodes = list(walk(graph))
+        plot = one([n for n in nodes if n.get_role() == Atspi.Role.IMAGE], "plot")
+        combo = one([n for n in nodes if n.get_role() == Atspi.Role.COMBO_BOX], "drop-down list")
+        # Named by the line it shows, as Qt names drop-down lists on Linux,
+        # and labelled by the label beside it.
+        labelled_by = [target.get_name() for relation in combo.get_relation_set()
+                       if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY
+                       for target in (relation.get_target(i) for i in range(relation.get_n_targets()))]
+        read = (before, plot.get_name(), plot.get_description(), (combo.get_name(), labelled_by))
+        if labels() == before:
+            return read
+    fail("the graph window's figures changed at every read")
+
+
+def check_graph(pid, title, clipboard_program):
     frame = find_frame(pid, title, 20)
     if frame is None:
         fail(f"no frame named {title!r} of process {pid} on the accessibility bus")
     listing = one([n for n in walk(frame) if n.get_role() == Atspi.Role.LIST and showing(n)], "list showing")
-    focus_line(title, listing, 0)
-    # A popup menu is no child of the application: a screen reader learns
-    # of it from the focus its first entry takes.
-    focused_items = []
+    item = focus_line(title, listing, 0)
+    menus = MenuWatch()
 
-    def on_focus(event):
-        if event.detail1 == 1 and event.source.get_role() == Atspi.Role.MENU_ITEM:
-            focused_items.append(event.source)
-
-    listener = Atspi.EventListener.new(on_focus)
-    listener.register("object:state-changed:focused")
-    context = GLib.MainContext.default()
-
-    def entry_focused(count):
-        context.iteration(False)
-        return focused_items[-1] if len(focused_items) > count else None
-
-    try:
-        keys("Menu", "Down")
-        item = wait_for("no menu entry took the focus after the Menu key", lambda: entry_focused(0))
-        menu = item.get_parent()
-        entries = [n.get_name() for n in children(menu) if n.get_role() == Atspi.Role.MENU_ITEM]
-        if entries != ["Copy", "Copy All", "Traffic Graph..."]:
-            fail(f"the menu reads {entries}, expected Copy, Copy All, Traffic Graph...")
-        print(f"menu ({menu.get_role_name()}): {', '.join(entries)}")
-        # Down to "Traffic Graph...", as heard.
-        for _ in range(len(entries)):
-            if item.get_name() == "Traffic Graph...":
-                break
-            count = len(focused_items)
-            keys("Down")
-            item = wait_for("Down moved the focus to no entry", lambda: entry_focused(count))
-        if item.get_name() != "Traffic Graph...":
-            fail(f"Down never reached 'Traffic Graph...' (last heard {item.get_name()!r})")
-    finally:
-        listener.deregister("object:state-changed:focused")
-    keys("Return")
-
-    graph = wait_for("no frame 'Vantrel Traffic Graph'", lambda: find_frame(pid, "Vantrel Traffic Graph", 0.2))
-    nodes = list(walk(graph))
-    tree = []
-    describe(graph, 0, tree)
-    print("\n".join(tree))
-    by_role = lambda role: [n for n in nodes if n.get_role() == role and showing(n)]  # noqa: E731
-    # On Linux Qt names a drop-down list by the line it shows.
-    combo = one(by_role(Atspi.Role.COMBO_BOX), "combo box")
-    interfaces = [item.get_name() for item in walk(combo) if item.get_role() == Atspi.Role.LIST_ITEM]
-    if combo.get_name() != "lo" or combo.get_name() not in interfaces:
-        fail(f"the drop-down list shows {combo.get_name()!r}, not the All page's first interface 'lo' "
-             f"of {interfaces}")
-    one([n for n in by_role(Atspi.Role.CHECK_BOX) if n.get_name() == "bits"], "check box 'bits'")
-    one([n for n in by_role(Atspi.Role.PUSH_BUTTON) if n.get_name() == "Close"], "push button 'Close'")
-    lines = [n.get_name() for n in by_role(Atspi.Role.LABEL) if SUMMARY.match(n.get_name() or "")]
-    if [line.split(":")[0] for line in lines] != ["Received", "Sent"]:
-        fail(f"the labels under the graph read {[n.get_name() for n in by_role(Atspi.Role.LABEL)]}")
-    pictures = [n for n in nodes if n.get_name() == "Traffic graph"]
-    picture = one(pictures, "object named 'Traffic graph'")
-    description = picture.get_description()
-    if [line.split(":")[0] for line in description.split("\n")] != ["Received", "Sent"]:
-        fail(f"the graph's description is {description!r}")
-    print("graph: " + " | ".join(lines))
-
-    # No window manager gives the new window the focus here: as a click on it would.
-    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Vantrel Traffic Graph$"],
-                            capture_output=True, text=True, check=True).stdout.split()[0]
-    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    keys("Menu")
+    menus.wait_for_menu("the Menu key")
     keys("Escape")
-    wait_for("Escape did not close the graph", lambda: not showing(graph))
-    print("Escape closed the graph")
+    menus.wait_until_closed("Escape")
+
+    keys("shift+F10")
+    menus.wait_for_menu("Shift+F10")
+    menus.choose("Copy All")
+    copied = subprocess.run([clipboard_program], capture_output=True, text=True, check=True).stdout
+    lines = item_names(listing)
+    if "\r" in copied or [figures_free(x) for x in copied.split("\n")] != [figures_free(x) for x in lines]:
+        fail(f"the clipboard holds {copied!r}, not the All page's {len(lines)} lines apart by LF")
+    print(f"Copy All: the clipboard holds the All page's {len(lines)} lines, LF apart, as another program reads it")
+
+    click(item, 3)
+    menus.wait_for_menu("a right-click")
+    menus.choose("Traffic Graph...")
+    graph = find_frame(pid, GRAPH_TITLE, 10)
+    if graph is None:
+        fail(f"no frame named {GRAPH_TITLE!r} after Traffic Graph...")
+    focus_window(GRAPH_TITLE)
+    figures = re.compile(f"(Received|Sent): {FIGURES}")
+    wait_for(lambda: all(figures.fullmatch(x) for x in read_graph(graph)[0]), 10,
+             f"the graph's figures never read as now, average and peak: {read_graph(graph)[0]}")
+    labels, plot_name, description, combo_name = read_graph(graph)
+    if [x.split(":")[0] for x in labels] != ["Received", "Sent"]:
+        fail(f"the graph window's labels read {labels}")
+    if plot_name != "Traffic graph" or description != "\n".join(labels):
+        fail(f"the plot reads {plot_name!r}, described as {description!r}; the figures read {labels}")
+    if combo_name != ("lo", ["Interface:"]):
+        fail(f"the drop-down list reads (its line, labelled by) {combo_name!r}, "
+             "not the All page's first interface 'lo' labelled by 'Interface:'")
+    print(f"graph: {labels[0]!r}, {labels[1]!r}; the plot {plot_name!r} described alike; "
+          f"the drop-down list {combo_name!r}")
+
+    keys("Escape")
+    wait_for(lambda: not showing(graph) or find_frame(pid, GRAPH_TITLE, 0.1) is None, 5,
+             "Escape left the graph window open")
+    if not showing(frame):
+        fail("the main window went with the graph")
+    print("Escape closed the graph window; the main window stays")
+    menus.listener.deregister("object:state-changed:showing")
     buttons = {b.get_name(): b for b in walk(frame) if b.get_role() == Atspi.Role.PUSH_BUTTON}
     press(buttons["Close"])
     print("Close pressed")
@@ -483,8 +561,8 @@ def main():
         enable()
     elif len(sys.argv) == 5 and sys.argv[1] == "check":
         check(int(sys.argv[2]), sys.argv[3], sys.argv[4])
-    elif len(sys.argv) == 4 and sys.argv[1] == "graph":
-        check_graph(int(sys.argv[2]), sys.argv[3])
+    elif len(sys.argv) == 5 and sys.argv[1] == "graph":
+        check_graph(int(sys.argv[2]), sys.argv[3], sys.argv[4])
     elif len(sys.argv) >= 4 and sys.argv[1] == "tabs":
         check_tab_list(int(sys.argv[2]), sys.argv[3], sys.argv[4:])
     else:

@@ -6,22 +6,24 @@
 # hears the line with the keyboard focus change, and presses "Close", which
 # must end the program with exit code 0.
 #
-#   atspi_test.sh path/to/vantrel path/to/all_page_lines [tabs]
+#   atspi_test.sh path/to/vantrel path/to/all_page_lines [tabs | graph path/to/clipboard_text]
 #
 # With "tabs", in a network namespace of its own with the loopback and three
 # veth pairs, the probe reads the page tab list as pairs are deleted one by
-# one (root only; skipped with 77 otherwise). With "graph", the probe opens
-# the list's menu with the Menu key and the traffic graph from it, and reads
-# the graph's controls and its two lines of figures.
+# one (root only; skipped with 77 otherwise). With "graph", it opens the
+# lists' menu, reads "Copy All" back from the clipboard and reads the
+# traffic graph window.
 #
 # VANTREL_ATSPI_TREE=file keeps the tree the probe read.
 set -euo pipefail
 . "$(dirname "$0")/../../support/xvfb.sh"
 
-usage="usage: atspi_test.sh path/to/vantrel path/to/all_page_lines [tabs|graph]"
+usage="usage: atspi_test.sh path/to/vantrel path/to/all_page_lines [tabs | graph path/to/clipboard_text]"
 program=${1:?$usage}
 lines_program=${2:?$usage}
 mode=${3:-check}
+clipboard_program=${4:-}
+[ "$mode" != graph ] || [ -n "$clipboard_program" ] || { echo "$usage" >&2; exit 2; }
 if [ "$mode" = tabs ] && [ -z "${VANTREL_PRIVATE_NETNS:-}" ]; then
     [ "$(id -u)" -eq 0 ] || { echo "SKIP: a network namespace of its own needs root"; exit 77; }
     VANTREL_PRIVATE_NETNS=1 exec unshare -n "$0" "$@"
@@ -79,8 +81,8 @@ if [ "$mode" = tabs ]; then
     "$python" "$probe" tabs "$app_pid" "$title" "${links[@]}" ||
         fail "the page tab list is not what a screen reader should get"
 elif [ "$mode" = graph ]; then
-    "$python" "$probe" graph "$app_pid" "$title" ||
-        fail "the menu or the traffic graph is not what a screen reader should get"
+    "$python" "$probe" graph "$app_pid" "$title" "$clipboard_program" ||
+        fail "the lists' menu, the clipboard or the graph window is not what a person gets"
 else
     "$python" "$probe" check "$app_pid" "$title" "$lines_program" | tee "$work/tree" ||
         fail "the accessible tree is not what a screen reader should get"
@@ -93,7 +95,8 @@ wait "$app_pid" || status=$?
 app_pid=
 [ "$status" -eq 0 ] || fail "vantrel ended with exit code $status"
 if [ "$mode" = graph ]; then
-    echo "PASS: a screen reader reads the list's menu and the graph's controls and figures; Escape closed it"
+    echo "PASS: the menu opened by the Menu key, Shift+F10 and a right-click; Copy All read back;" \
+        "the graph read and closed by Escape"
 elif [ "$mode" = tabs ]; then
     echo "PASS: as interfaces went, every child of the page tab list was there; Close ended it with exit code 0"
 else

@@ -11,43 +11,12 @@
 #include <string>
 #include <thread>
 
+#include "SystemClipboard.h"
 #include "WindowText.h"
 #include "vcl/Clipbrd.h"
 #include "vcl/Forms.h"
 
 namespace {
-
-// What the clipboard holds as Unicode text, read as another program does;
-// "(none)" when it holds no text.
-std::wstring UnicodeOnTheClipboard()
-{
-    if (!OpenClipboard(nullptr))
-        return L"(cannot open the clipboard)";
-    std::wstring text = L"(none)";
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* locked = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = locked;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
-// Puts Unicode text on the clipboard as another program does.
-void PutUnicode(const std::wstring& text)
-{
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    ASSERT_NE(memory, nullptr);
-    memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-    GlobalUnlock(memory);
-    // A clipboard opened without a window takes no data on Windows; Wine
-    // takes it. Only Wine runs these tests.
-    EXPECT_NE(SetClipboardData(CF_UNICODETEXT, memory), nullptr);
-    CloseClipboard();
-}
 
 std::string Printable(const std::wstring& text)
 {

@@ -88,7 +88,7 @@ TEST(ComboBoxTest, TheUsersChoiceRunsOnChangeOnceEach)
             Press(keys);
         EXPECT_FALSE(window.Dropped());
         EXPECT_EQ(window.changes, test.changes);
-        EXPECT_EQ(window.combo->ItemIndex, test.changes.back());
+        EXPECT_EQ(window.combo->ItemIndex, test.changes.back()) << "the line chosen last";
     }
 }
 
@@ -108,7 +108,7 @@ TEST(ComboBoxTest, AClickOnALineOfTheDroppedListChoosesIt)
     ClickAt(middle, false);
     EXPECT_FALSE(window.Dropped());
     EXPECT_EQ(window.combo->ItemIndex, 3);
-    EXPECT_EQ(window.changes.back(), 3);
+    EXPECT_EQ(window.changes, std::vector<int>{3});
 }
 
 TEST(ComboBoxTest, DroppedItShowsEveryLine)

@@ -1,6 +1,7 @@
 // A form of the program besides the main one, as a person uses it: Escape
 // clicks its Cancel button unless an open drop-down list takes it; showing
-// a form that is already shown brings it in front of the others.
+// a form that is already shown brings it in front of the others; closing it
+// leaves the program running, unless it is the main form.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -96,6 +97,30 @@ TEST(FormKeysTest, ShowBringsAShownFormInFront)
     first.form.Show();
     EXPECT_FALSE(IsIconic(Native(first.form)));
     EXPECT_TRUE(InFront(Native(first.form))) << "minimised";
+}
+
+void CALLBACK CloseLater(HWND form, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(form, timer);
+    PostMessageW(form, WM_CLOSE, 0, 0);
+}
+
+// Closing another form hides it and the message loop goes on; closing the
+// main form ends the loop and closes the other forms.
+TEST(FormKeysTest, OnlyTheMainFormEndsRunAndItsClosingClosesTheOthers)
+{
+    FormWithCancel main(true);
+    FormWithCancel second(true);
+    FormWithCancel third(true);
+    PostMessageW(Native(second.form), WM_CLOSE, 0, 0);
+    // Long after the second form closed: Run must still be going then.
+    SetTimer(Native(main.form), 1, 300, CloseLater);
+    const ULONGLONG start = GetTickCount64();
+    Application->WidgetSet().Run(*main.form.FormHandle());
+    EXPECT_GE(GetTickCount64() - start, 250u) << "Run ended before the main form closed";
+    EXPECT_FALSE(main.form.Showing());
+    EXPECT_FALSE(second.form.Showing());
+    EXPECT_FALSE(third.form.Showing()) << "a form outlived the main form";
 }
 
 }  // namespace

@@ -70,20 +70,22 @@ void Line(TCanvas& canvas, TColor color, TPenStyle style, int width, std::vector
 
 // The picture: a window-coloured ground, a red rectangle, and three lines
 // 2 pixels wide from x 10 to 190: solid blue at y 20 (from x 50), dashed
-// green at y 50, dotted purple at y 70; text at 120,85.
-TSize textExtent;
-void DrawPicture(TCanvas& canvas)
+// green at y 50, dotted purple at y 70; text at 120,85, whose extent goes
+// to `textExtent`.
+std::function<void(TCanvas&)> Picture(TSize& textExtent)
 {
-    canvas.Brush.Color = clWindow;
-    canvas.FillRect({0, 0, 200, 130});
-    canvas.Brush.Color = kRed;
-    canvas.FillRect({10, 10, 40, 30});
-    Line(canvas, kBlue, psSolid, 2, {{50, 20}, {190, 20}});
-    Line(canvas, kGreen, psDash, 2, {{10, 50}, {190, 50}});
-    Line(canvas, kPurple, psDot, 2, {{10, 70}, {190, 70}});
-    canvas.Font.Color = kTextColor;
-    canvas.TextOut(120, 85, "Vantrel");
-    textExtent = canvas.TextExtent("Vantrel");
+    return [&textExtent](TCanvas& canvas) {
+        canvas.Brush.Color = clWindow;
+        canvas.FillRect({0, 0, 200, 130});
+        canvas.Brush.Color = kRed;
+        canvas.FillRect({10, 10, 40, 30});
+        Line(canvas, kBlue, psSolid, 2, {{50, 20}, {190, 20}});
+        Line(canvas, kGreen, psDash, 2, {{10, 50}, {190, 50}});
+        Line(canvas, kPurple, psDot, 2, {{10, 70}, {190, 70}});
+        canvas.Font.Color = kTextColor;
+        canvas.TextOut(120, 85, "Vantrel");
+        textExtent = canvas.TextExtent("Vantrel");
+    };
 }
 
 // The runs of `color` and of other colours along row `y` from x `from` to
@@ -126,7 +128,8 @@ std::string Joined(const std::vector<int>& values)
 
 TEST(PaintBoxTest, RectanglesAndSolidLinesLandWhereTheScaledCoordinatesSay)
 {
-    const PaintedForm window(DrawPicture);
+    TSize textExtent;
+    const PaintedForm window(Picture(textExtent));
     std::printf("drawn at %u dpi\n", Win32WindowDpi(Native(*window.box)));
     const Pixels shown = window.Shown();
     const auto s = [&window](int value) { return window.Scaled(value); };
@@ -157,7 +160,8 @@ TEST(PaintBoxTest, RectanglesAndSolidLinesLandWhereTheScaledCoordinatesSay)
 
 TEST(PaintBoxTest, DashesAndDotsShowTheirGaps)
 {
-    const PaintedForm window(DrawPicture);
+    TSize textExtent;
+    const PaintedForm window(Picture(textExtent));
     const Pixels shown = window.Shown();
     const int width = window.Scaled(2);
     struct Case {
@@ -185,7 +189,8 @@ TEST(PaintBoxTest, DashesAndDotsShowTheirGaps)
 
 TEST(PaintBoxTest, TextIsDrawnInTheFontsColourWithinItsExtent)
 {
-    const PaintedForm window(DrawPicture);
+    TSize textExtent;
+    const PaintedForm window(Picture(textExtent));
     const Pixels shown = window.Shown();
     const auto s = [&window](int value) { return window.Scaled(value); };
     ASSERT_GT(textExtent.cx, 0);

@@ -81,37 +81,13 @@ struct ListWithMenu {
     std::vector<std::string> ran;
 };
 
-// The ways a person opens the menu of a list; the keys go to the list,
-// which has the focus.
-enum class Opening { RightClick, MenuKey, ShiftF10 };
-
-struct OpeningCase {
-    Opening way;
-    const char* name;
-};
-
-const OpeningCase kOpenings[] = {
-    {Opening::RightClick, "a right-click"},
-    {Opening::MenuKey, "the Menu key"},
-    {Opening::ShiftF10, "Shift+F10"},
-};
-
-// Opens the menu with the pointer over row 1 for a click; returns where the
-// menu's top left belongs.
+// Asks for the menu, a click with the pointer over row 1; returns where
+// the menu's top left belongs.
 POINT Open(ListWithMenu& window, Opening way)
 {
-    FocusOn(window.form, Native(*window.list));
-    switch (way) {
-    case Opening::RightClick:
-        ClickAt(window.RowMiddle(1), true);
+    AskForMenu(window.form, Native(*window.list), way, window.RowMiddle(1));
+    if (way == Opening::RightClick)
         return window.RowMiddle(1);
-    case Opening::MenuKey:
-        Press({VK_APPS, {}});
-        break;
-    case Opening::ShiftF10:
-        Press({VK_F10, {VK_SHIFT}});
-        break;
-    }
     const int selected = window.list->ItemIndex;
     return selected >= 0 ? window.RowBottomLeft(selected) : window.ListTopLeft();
 }

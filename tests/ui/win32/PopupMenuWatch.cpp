@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "RealInput.h"
 #include "WindowText.h"
 
 struct PopupMenuWatch::State {
@@ -137,4 +138,23 @@ PopupMenuWatch::Action ClickItem(int index)
         inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
         SendInputs(inputs);
     };
+}
+
+const OpeningCase kOpenings[3] = {
+    {Opening::RightClick, "a right-click"},
+    {Opening::MenuKey, "the Menu key"},
+    {Opening::ShiftF10, "Shift+F10"},
+};
+
+void AskForMenu(const TForm& form, HWND control, Opening way, POINT clickAt)
+{
+    FocusOn(form, control);
+    switch (way) {
+    case Opening::RightClick:
+        return ClickAt(clickAt, true);
+    case Opening::MenuKey:
+        return Press({VK_APPS, {}});
+    case Opening::ShiftF10:
+        return Press({VK_F10, {VK_SHIFT}});
+    }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "vcl/Forms.h"
 #include "vcl/win32/Win32Windows.h"
 
 struct ShownMenu {
@@ -38,3 +39,18 @@ private:
 // Actions: Escape, and a click in the middle of item `index`.
 PopupMenuWatch::Action CloseWithEscape();
 PopupMenuWatch::Action ClickItem(int index);
+
+// The ways a person asks for the menu of a control that has the focus.
+enum class Opening { RightClick, MenuKey, ShiftF10 };
+
+struct OpeningCase {
+    Opening way;
+    const char* name;
+};
+
+extern const OpeningCase kOpenings[3];
+
+// Puts the focus on `control` of `form` and asks for its menu the way
+// given, a right-click at `clickAt` on the screen; returns once the input
+// is taken, the menu having closed.
+void AskForMenu(const TForm& form, HWND control, Opening way, POINT clickAt);

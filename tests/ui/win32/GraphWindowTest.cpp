@@ -1,0 +1,234 @@
+// The traffic graph window on the real window over scripted tables and a
+// scripted clock, opened as a person opens it, from a list's menu: it is
+// titled "Vantrel Traffic Graph", shows the interface of the page it was
+// opened on, comes in front again when chosen again, and Escape closes it,
+// leaving the main window, which looks the same with the graph open. Its
+// two lines are on the screen where the graph's geometry puts them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "NativeTestSupport.h"
+#include "PopupMenuWatch.h"
+#include "RealInput.h"
+#include "ScreenPixels.h"
+#include "WindowText.h"
+#include "core/TrafficGraph.h"
+#include "core/TrafficHistory.h"
+#include "ui/Unit2.h"
+
+namespace {
+
+const char kGraphTitle[] = "Vantrel Traffic Graph";
+
+class GraphWindowTest : public ::testing::Test {
+protected:
+    // The first read happens as the window is made, at 0 ms.
+    void Start(const IfTableSnapshot& first)
+    {
+        tables.Queue(first);
+        form = std::make_unique<TForm1>(tables.Fetcher(), [this] { return nowMs; });
+        form->Timer1->Enabled = false;
+        ShowAndSettle(*form);
+    }
+
+    // The next read, `afterMs` later, as a press of "Update".
+    void Read(const IfTableSnapshot& table, int64_t afterMs)
+    {
+        tables.Queue(table);
+        nowMs += afterMs;
+        form->Button1->Click();
+    }
+
+    HWND ShowPage(int page)
+    {
+        form->PageControl1->ActivePage = &Sheet(*form, page);
+        Settle();
+        return Native(PageList(*form, page));
+    }
+
+    // "Traffic Graph..." chosen from the menu of page `page`'s list.
+    TForm2& OpenGraph(int page)
+    {
+        HWND list = ShowPage(page);
+        const PopupMenuWatch watch(ClickItem(3));
+        AskForMenu(*form, list, Opening::MenuKey, {});
+        EXPECT_EQ(watch.seen().size(), 1u) << "the menu did not open once";
+        const bool shown =
+            WaitUntil([this] { return form->Form2 && IsWindowVisible(Native(*form->Form2)); }, 5000);
+        if (!shown)
+            throw std::runtime_error("the traffic graph did not open");
+        Settle();
+        return *form->Form2;
+    }
+
+    HWND Main() const { return Native(*form); }
+
+    ScriptedTables tables;
+    int64_t nowMs = 0;
+    std::unique_ptr<TForm1> form;
+};
+
+bool InFront(HWND window)
+{
+    return WaitUntil([window] { return GetForegroundWindow() == window; }, 2000);
+}
+
+TEST_F(GraphWindowTest, ItOpensOnThePagesInterfaceComesInFrontAgainAndEscapeClosesIt)
+{
+    Start(Table({{2, "eth0", 0, 0}, {3, "wlan0", 0, 0}, {7, "lo", 0, 0}}));
+    struct Case {
+        int page;
+        const char* shown;
+    };
+    const Case cases[] = {{2, "wlan0"}, {9, "eth0"}, {3, "lo"}, {1, "eth0"}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(Sheet(*form, test.page).Caption));
+        TForm2& graph = OpenGraph(test.page);
+        HWND window = Native(graph);
+        EXPECT_EQ(TextOf(window), kGraphTitle);
+        EXPECT_TRUE(InFront(window));
+        EXPECT_EQ(TextOf(Native(*graph.ComboBox1)), test.shown);
+    }
+    // Chosen again while it is open behind the main window: the same window
+    // comes in front, on the new page's interface.
+    TForm2* first = form->Form2;
+    SetForegroundWindow(Main());
+    ASSERT_TRUE(InFront(Main()));
+    TForm2& again = OpenGraph(2);
+    EXPECT_EQ(&again, first);
+    EXPECT_TRUE(InFront(Native(again)));
+    EXPECT_EQ(TextOf(Native(*again.ComboBox1)), "wlan0");
+
+    Press({VK_ESCAPE, {}});
+    EXPECT_FALSE(IsWindowVisible(Native(again))) << "Escape left the graph open";
+    EXPECT_TRUE(form->Showing());
+    EXPECT_TRUE(IsWindowVisible(Main()));
+}
+
+// The main window's client area as the screen shows it, its list having
+// the focus.
+Pixels MainClient(const TForm1& form, HWND focus)
+{
+    FocusOn(form, focus);
+    Settle();
+    HWND main = Native(form);
+    RECT client{};
+    GetClientRect(main, &client);
+    MapWindowPoints(main, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+    return ScreenPixels(client);
+}
+
+TEST_F(GraphWindowTest, TheMainWindowLooksTheSameWithTheGraphOpen)
+{
+    Start(Table({{2, "eth0", 1000, 2000}, {3, "wlan0", 5, 6}}));
+    Read(Table({{2, "eth0", 5000, 2500}, {3, "wlan0", 50, 60}}), 1000);
+    HWND list = ShowPage(1);
+    const Pixels before = MainClient(*form, list);
+    TForm2& graph = OpenGraph(1);
+    // Out of the main window's way, in the screen's far corner.
+    SetWindowPos(Native(graph), nullptr, GetSystemMetrics(SM_CXSCREEN) - 60,
+                 GetSystemMetrics(SM_CYSCREEN) - 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Settle();
+    const Pixels after = MainClient(*form, list);
+    EXPECT_TRUE(IsWindowVisible(Native(graph)));
+    EXPECT_EQ(Compare(before, after), "same");
+}
+
+// A text's size in 96-dpi pixels in the font the graph's controls use.
+TextMeasure MeasureIn(HWND control)
+{
+    return [control](const std::string& text) {
+        HDC dc = GetDC(control);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        SIZE size{};
+        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(dc, old);
+        ReleaseDC(control, dc);
+        const UINT dpi = Win32WindowDpi(control);
+        return TextSize{Win32Unscale(size.cx, dpi), Win32Unscale(size.cy, dpi)};
+    };
+}
+
+uint32_t OnScreen(TColor color)
+{
+    return (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
+}
+
+// Whether `color` is within 2 pixels of `x`,`y`.
+bool Near(const Pixels& pixels, int x, int y, uint32_t color)
+{
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            const int px = x + dx;
+            const int py = y + dy;
+            if (px >= 0 && py >= 0 && px < pixels.width && py < pixels.height &&
+                (pixels.bits[static_cast<size_t>(py * pixels.width + px)] & 0xFFFFFF) == color)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(GraphWindowTest, TheTwoLinesAreOnTheScreenWhereTheGeometrySays)
+{
+    // The same reads, recorded on their own, give the geometry to expect:
+    // received rising by 10 kB/s each second, sent a steady 400 B/s.
+    TTrafficHistory expected;
+    Start(Table({{2, "eth0", 0, 0}}));
+    expected.Record(Table({{2, "eth0", 0, 0}}), nowMs);
+    uint32_t in = 0;
+    uint32_t out = 0;
+    for (uint32_t second = 1; second <= 20; ++second) {
+        in += 10000u * second;
+        out += 400;
+        const IfTableSnapshot table = Table({{2, "eth0", in, out}});
+        Read(table, 1000);
+        expected.Record(table, nowMs);
+    }
+    TForm2& graph = OpenGraph(1);
+    HWND box = Native(*graph.PaintBox1);
+    const TrafficPicture picture =
+        LayoutTrafficGraph(expected.Span(expected.Interfaces().at(0).key), false, graph.PaintBox1->Width,
+                           graph.PaintBox1->Height, MeasureIn(Native(*graph.ComboBox1)));
+    ASSERT_TRUE(picture.hasPlot);
+    ASSERT_EQ(picture.lines.size(), 2u);
+    const Pixels shown = ScreenPixelsOf(box);
+    const UINT dpi = Win32WindowDpi(box);
+    const uint32_t colours[] = {OnScreen(RGB(0x1F, 0x7A, 0xE0)), OnScreen(RGB(0xE0, 0x6C, 0x00))};
+    for (size_t l = 0; l < 2; ++l) {
+        const PlotLine& line = picture.lines[l];
+        SCOPED_TRACE(line.direction == TrafficDirection::Received ? "received" : "sent");
+        size_t points = 0;
+        size_t onTheLine = 0;
+        int firstX = shown.width;
+        for (const auto& run : line.runs) {
+            for (const PixelPoint& point : run) {
+                const int x = Win32Scale(point.x, dpi);
+                const int y = Win32Scale(point.y, dpi);
+                firstX = std::min(firstX, x);
+                ++points;
+                onTheLine += Near(shown, x, y, colours[l]);
+            }
+        }
+        ASSERT_GT(points, 10u);
+        // A dashed line has its gaps; a solid one none.
+        if (line.pen == PenStyle::Solid)
+            EXPECT_EQ(onTheLine, points);
+        else
+            EXPECT_GE(onTheLine * 2, points) << onTheLine << " of " << points << " points";
+        // Nothing of it before its first reading.
+        size_t before = 0;
+        for (int y = Win32Scale(picture.top, dpi); y <= Win32Scale(picture.bottom, dpi); ++y) {
+            for (int x = Win32Scale(picture.left, dpi) + 1; x < firstX - 3; ++x)
+                before += (shown.bits[static_cast<size_t>(y * shown.width + x)] & 0xFFFFFF) == colours[l];
+        }
+        EXPECT_EQ(before, 0u) << "pixels of the line left of its first point";
+    }
+}
+
+}  // namespace
