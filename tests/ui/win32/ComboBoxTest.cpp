@@ -111,9 +111,12 @@ TEST(ComboBoxTest, AClickOnALineOfTheDroppedListChoosesIt)
     EXPECT_EQ(window.changes, std::vector<int>{3});
 }
 
+// Eight lines, as many interfaces as a read shows, though the form gives
+// the box the height of its closed field only.
 TEST(ComboBoxTest, DroppedItShowsEveryLine)
 {
     FormWithComboBox window;
+    window.combo->SetItems({"1", "2", "3", "4", "5", "6", "7", "8"}, 0);
     FocusOn(window.form, window.Native());
     Press({VK_F4, {}});
     ASSERT_TRUE(window.Dropped());
@@ -123,7 +126,7 @@ TEST(ComboBoxTest, DroppedItShowsEveryLine)
     RECT list{};
     GetClientRect(info.hwndList, &list);
     const auto rowHeight = static_cast<int>(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
-    EXPECT_GE(list.bottom, 4 * rowHeight)
+    EXPECT_GE(list.bottom, 8 * rowHeight)
         << "the dropped list shows " << list.bottom << " pixels, rows of " << rowHeight;
     Press({VK_ESCAPE, {}});
     EXPECT_FALSE(window.Dropped());
