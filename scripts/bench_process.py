@@ -477,8 +477,9 @@ def minutes_label(seconds):
 def wine_graph_lines(rows):
     """From "seconds open|closed cpu_ms linux_rss_kb private_kb
     working_set_kb" readings of the two programs taken at the same times:
-    CPU per minute between the first and the last reading of both, and the
-    memory the graph adds at the last."""
+    CPU per minute between the first and the last reading of both, and over
+    the last interval alone (the graph draws more points as its history of
+    five minutes fills), and the memory the graph adds at the last."""
     readings = {"open": {}, "closed": {}}
     for row in rows:
         if len(row) >= 6 and row[1] in readings and row[0].isdigit():
@@ -490,18 +491,26 @@ def wine_graph_lines(rows):
     out = ["traffic graph open (+graph) and closed, side by side, readings at %s to %s:" % (
         minutes_label(first), minutes_label(last))]
 
-    def per_minute(which):
-        before, after = readings[which][first][2], readings[which][last][2]
+    def per_minute(which, start, end):
+        before, after = readings[which][start][2], readings[which][end][2]
         if not (is_number(before) and is_number(after)):
             return None
-        return (float(after) - float(before)) * 60 / (last - first)
+        return (float(after) - float(before)) * 60 / (end - start)
 
-    if last > first and per_minute("open") is not None and per_minute("closed") is not None:
-        opened, closed = per_minute("open"), per_minute("closed")
-        out.append("  cpu per minute: open %.1f ms, closed %.1f ms; open / closed %s" % (
-            opened, closed, "%.2f" % (opened / closed) if closed > 0 else "-"))
+    def cpu_line(head, start, end):
+        opened, closed = per_minute("open", start, end), per_minute("closed", start, end)
+        if opened is None or closed is None:
+            return "  %s: needs two readings of each with its CPU time" % head
+        return "  %s: open %.1f ms, closed %.1f ms; open / closed %s" % (
+            head, opened, closed, "%.2f" % (opened / closed) if closed > 0 else "-")
+
+    if last > first:
+        out.append(cpu_line("cpu per minute", first, last))
     else:
         out.append("  cpu per minute: needs two readings of each with its CPU time")
+    if len(times) > 2:
+        out.append(cpu_line("cpu per minute from %s to %s" % (minutes_label(times[-2]), minutes_label(last)),
+                            times[-2], last))
 
     def more(col):
         opened, closed = readings["open"][last][col - 1], readings["closed"][last][col - 1]

@@ -220,8 +220,10 @@ class WineGraphOpenAndClosed(unittest.TestCase):
             ("ten minutes", readings, [
                 "traffic graph open (+graph) and closed, side by side, readings at 1m0s to 10m0s:",
                 "  cpu per minute: open 800.0 ms, closed 666.7 ms; open / closed 1.20",
+                "  cpu per minute from 2m0s to 10m0s: open 787.5 ms, closed 671.2 ms; open / closed 1.17",
                 "  open less closed at 10m0s: private 272 kB, working set 1612 kB, Linux RSS 1660 kB"]),
-            # Read in any order; a reading of one program alone is not compared.
+            # Read in any order; a reading of one program alone is not
+            # compared; with two readings the last interval is the whole.
             ("unordered, one alone", list(reversed(readings[:4])) + ["180 open 2500 30000 11700 31500"], [
                 "traffic graph open (+graph) and closed, side by side, readings at 1m0s to 2m0s:",
                 "  cpu per minute: open 900.0 ms, closed 630.0 ms; open / closed 1.43",
