@@ -12,17 +12,17 @@
 #       window does not appear.
 #
 # Several Vantrel windows may lie on top of each other, so each is found by
-# its process (_NET_WM_PID, which Wine sets too) and raised first.
+# its process (_NET_WM_PID, which Wine sets too) and raised first. Uses
+# vantrel_title of tests/support/xvfb.sh.
 graph_title='Vantrel Traffic Graph'
-main_title='Vantrel -- brought to you by Osgrim'
 
 open_graph() {
     local pid=$1 main attempt WIDTH HEIGHT
     graph_window=
-    main=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$pid" --name "^$main_title\$" |
+    main=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$pid" --name "^$vantrel_title\$" |
         head -n 1) || true
     if [ -z "$main" ]; then
-        echo "open_graph: process $pid shows no window \"$main_title\"; its windows:" >&2
+        echo "open_graph: process $pid shows no window \"$vantrel_title\"; its windows:" >&2
         windows_of "$pid" >&2
         return 1
     fi

@@ -93,10 +93,10 @@ read_program() {
 read_programs() {
     local label="$((next_reading / 60))m$((next_reading % 60))s"
     if [ "$BENCH_WINE_GRAPH" != 1 ]; then
-        read_program "$label" closed "$linux_pid" "$main_title"
+        read_program "$label" closed "$linux_pid" "$vantrel_title"
         return
     fi
     kill -0 "$graph_pid" 2>/dev/null || { echo "bench-wine: the second vantrel.exe ended on its own" >&2; exit 1; }
-    read_program "$label" closed "$linux_pid" "$main_title" "$graph_title"
+    read_program "$label" closed "$linux_pid" "$vantrel_title" "$graph_title"
     read_program "+graph" open "$graph_pid" "$graph_title"
 }

@@ -28,9 +28,10 @@ BENCH_WINE_GRAPH=${BENCH_WINE_GRAPH:-1}
 BENCH_TRAFFIC_MS=${BENCH_TRAFFIC_MS:-250}
 RESULTS=${BENCH_RESULTS:-$BUILD_DIR/bench-results/$(date +%Y%m%d-%H%M%S)}/wine
 . tests/support/windows/wine-prefix.sh
+. tests/support/xvfb.sh
 . scripts/bench-graph.sh
 . scripts/bench-wine-read.sh
-TITLE=$main_title
+TITLE=$vantrel_title
 
 PROGRAM=$WIN_BUILD_DIR/app/vantrel.exe
 METER=$WIN_BUILD_DIR/tests/support/windows/process_meter.exe
@@ -79,7 +80,6 @@ ip netns exec "$ns" "$TRAFFIC" "$BENCH_TRAFFIC_MS" "${veths[@]}" >/dev/null 2>&1
 traffic_pid=$!
 
 # --- the X server and the prefix ------------------------------------------
-. tests/support/xvfb.sh
 start_xvfb "$work" 1280x1024x24
 export WINEPREFIX=$prefix WINEDEBUG=-all
 # Made inside the namespace, so that its wineserver starts there: one
