@@ -3,15 +3,21 @@
 // it (XDamage). With --watch it then counts the window's updates (drawings
 // that reach the X server), which shows how often the program repaints while
 // nobody touches it: SIGUSR1 starts the count afresh, SIGUSR2 or the end of
-// SECONDS prints it and ends the probe.
+// SECONDS prints it and ends the probe. A second top-level window of the
+// program (a window it opens later, such as the traffic graph) is counted
+// on its own, with the bounding box of all it redrew, to show which part of
+// it a refresh repaints.
 //
 //   map_probe [--watch SECONDS] -- PROGRAM [ARGS...]
 //
 // Prints "pid=N", then "map_ms=X paint_ms=Y" and, with --watch,
-// "updates=N seconds=S". The program keeps running when the probe exits.
+// "updates=N seconds=S" and, when the program showed a second window,
+// "second_window updates=N seconds=S redrawn=WxH+X+Y size=WxH" (redrawn
+// 0x0+0+0: nothing). The program keeps running when the probe exits.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -21,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <ctime>
 #include <set>
 
@@ -52,6 +59,51 @@ long WindowPid(Display* display, Window window)
         XFree(data);
     }
     return pid;
+}
+
+// What one window redrew while watched: how often, and the bounding box of
+// every region drawn.
+struct Redrawn {
+    long updates = 0;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    void Add(const XRectangle& box)
+    {
+        if (box.width == 0 || box.height == 0) {
+            return;
+        }
+        if (right == left) {
+            left = box.x;
+            top = box.y;
+            right = box.x + box.width;
+            bottom = box.y + box.height;
+            return;
+        }
+        left = std::min(left, static_cast<int>(box.x));
+        top = std::min(top, static_cast<int>(box.y));
+        right = std::max(right, box.x + box.width);
+        bottom = std::max(bottom, box.y + box.height);
+    }
+};
+
+// Takes a window's damage so the next drawing reports again, and returns
+// the bounding box of what was drawn since the last time (one more round
+// trip, so only for the window whose redrawn part is shown).
+XRectangle TakeDamage(Display* display, Damage damage)
+{
+    const XserverRegion parts = XFixesCreateRegion(display, nullptr, 0);
+    XDamageSubtract(display, damage, None, parts);
+    int count = 0;
+    XRectangle bounds{};
+    XRectangle* rects = XFixesFetchRegionAndBounds(display, parts, &count, &bounds);
+    if (rects) {
+        XFree(rects);
+    }
+    XFixesDestroyRegion(display, parts);
+    return bounds;
 }
 
 int IgnoreErrors(Display*, XErrorEvent*)
@@ -102,6 +154,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "map_probe: the X server has no DAMAGE extension\n");
         return 1;
     }
+    int fixesEvent = 0;
+    int fixesError = 0;
+    if (!XFixesQueryExtension(display, &fixesEvent, &fixesError)) {
+        std::fprintf(stderr, "map_probe: the X server has no XFIXES extension\n");
+        return 1;
+    }
     // Windows may vanish between their events and our requests.
     XSetErrorHandler(IgnoreErrors);
     const Window root = DefaultRootWindow(display);
@@ -133,6 +191,8 @@ int main(int argc, char** argv)
     // not missed; only the window that gets mapped is reported.
     std::set<Window> created;
     Window mapped = None;
+    Window second = None;
+    Redrawn secondRedrawn;
     double mapMs = -1;
     double paintMs = -1;
     long updates = 0;
@@ -148,6 +208,7 @@ int main(int argc, char** argv)
         if (restartCount) {
             restartCount = 0;
             updates = 0;
+            secondRedrawn = Redrawn{};
             watchStart = now;
         }
         if (XPending(display) == 0) {
@@ -165,8 +226,20 @@ int main(int argc, char** argv)
                    WindowPid(display, event.xmap.window) == pid) {
             mapped = event.xmap.window;
             mapMs = NowMs() - start;
+        } else if (event.type == MapNotify && mapped != None && second == None &&
+                   event.xmap.window != mapped && created.count(event.xmap.window) != 0 &&
+                   WindowPid(display, event.xmap.window) == pid) {
+            second = event.xmap.window;
         } else if (event.type == damageEvent + XDamageNotify) {
             const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            if (damage.drawable == second) {
+                const XRectangle drawn = TakeDamage(display, damage.damage);
+                if (paintMs >= 0) {
+                    ++secondRedrawn.updates;
+                    secondRedrawn.Add(drawn);
+                }
+                continue;
+            }
             // Take the damage so the next drawing reports again.
             XDamageSubtract(display, damage.damage, None, None);
             if (damage.drawable != mapped) {
@@ -191,7 +264,15 @@ int main(int argc, char** argv)
         return 1;
     }
     if (watchSeconds > 0) {
-        std::printf("updates=%ld seconds=%.1f\n", updates, (NowMs() - watchStart) / 1e3);
+        const double seconds = (NowMs() - watchStart) / 1e3;
+        std::printf("updates=%ld seconds=%.1f\n", updates, seconds);
+        XWindowAttributes size{};
+        if (second != None && XGetWindowAttributes(display, second, &size)) {
+            std::printf("second_window updates=%ld seconds=%.1f redrawn=%dx%d+%d+%d size=%dx%d\n",
+                        secondRedrawn.updates, seconds, secondRedrawn.right - secondRedrawn.left,
+                        secondRedrawn.bottom - secondRedrawn.top, secondRedrawn.left, secondRedrawn.top,
+                        size.width, size.height);
+        }
     }
     XCloseDisplay(display);
     return 0;

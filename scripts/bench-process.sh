@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Whole-process measurement: the real window in an X server (Xvfb), bare Qt
-# windows of the same size, the desktop monitors gkrellm, conky and xosview
-# and the terminal monitors nload, bmon and ifstat, side by side for the same
-# BENCH_SECONDS; then each window beside the label window alone, and the
-# idle window's waits. docs/PERFORMANCE.md says what the report shows.
+# Whole-process measurement: the real window in an X server (Xvfb), once
+# more with its traffic graph open, bare Qt windows of the same size, the
+# desktop monitors gkrellm, conky and xosview and the terminal monitors
+# nload, bmon and ifstat, side by side for the same BENCH_SECONDS; then each
+# window beside the label window alone, and the idle window's waits.
+# docs/PERFORMANCE.md says what the report shows.
 #
 # Usage: scripts/bench-process.sh   (make bench builds first and calls it)
-# This script and scripts/bench-windows.sh launch the windows;
-# scripts/bench_peers.py sets up and starts the monitors beside them;
+# This script, scripts/bench-windows.sh and scripts/bench-graph.sh launch
+# the windows; scripts/bench_peers.py starts the monitors beside them;
 # scripts/bench_process.py reads /proc, takes the medians and writes the
 # report. By default every program runs in a network namespace of its own
 # holding the loopback and eight veth interfaces whose counters a traffic
@@ -15,6 +16,7 @@
 #
 # Knobs: BUILD_DIR BENCH_SECONDS BENCH_RUNS BENCH_WARMUP BENCH_STARTS
 #        BENCH_STRACE_SECONDS BENCH_NETNS BENCH_TRAFFIC_MS BENCH_RESULTS
+#        BENCH_GRAPH (0: no second Vantrel, whose pages the first shares)
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -28,6 +30,7 @@ BENCH_STARTS=${BENCH_STARTS:-5}
 BENCH_STRACE_SECONDS=${BENCH_STRACE_SECONDS:-20}
 BENCH_NETNS=${BENCH_NETNS:-1}
 BENCH_TRAFFIC_MS=${BENCH_TRAFFIC_MS:-250}
+BENCH_GRAPH=${BENCH_GRAPH:-1}
 VANTREL=${VANTREL:-$BUILD_DIR/app/vantrel}
 BARE=$BUILD_DIR/bench/bare_window
 PROBE=$BUILD_DIR/bench/map_probe
@@ -36,7 +39,8 @@ RESULTS=${BENCH_RESULTS:-$BUILD_DIR/bench-results/$(date +%Y%m%d-%H%M%S)}/proces
 
 PEERS=bench/peers
 . tests/support/xvfb.sh
-require_tools bench Xvfb tmux nload bmon ifstat gkrellm conky xosview "$BARE" "$PROBE"
+. scripts/bench-graph.sh
+require_tools bench Xvfb xdotool tmux nload bmon ifstat gkrellm conky xosview "$BARE" "$PROBE"
 have_vantrel=1
 if [ ! -x "$VANTREL" ]; then
     echo "bench-process: $VANTREL is not built; measuring the others only" >&2
@@ -95,24 +99,23 @@ else
 fi
 echo "bench-process: load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# --- start-up alone, alternating the two windows ---------------------------
-: >"$RESULTS/startup.tsv"
-for i in $(seq "$BENCH_STARTS"); do
-    [ "$have_vantrel" = 1 ] && echo "vantrel $(time_start "$work/start.out" "$VANTREL")" >>"$RESULTS/startup.tsv"
-    # --text: what showing any text adds to a start (fonts found and loaded).
-    for kind in "" --text --label --widgets; do
-        echo "bare${kind:+-${kind#--}} $(time_start "$work/start.out" "$BARE" ${kind:+"$kind"})" >>"$RESULTS/startup.tsv"
-    done
-done
+# --- start-up alone, alternating the windows --------------------------------
+measure_starts
 
 # --- the side-by-side runs -------------------------------------------------
 # One line per program and run: run name cpu_ms stat_ms life_stat_ms rss_kb
-# runs_per_s voluntary_per_s updates_per_s
+# runs_per_s voluntary_per_s updates_per_s uss_kb pss_kb
 : >"$RESULTS/runs.tsv"
 for run in $(seq "$BENCH_RUNS"); do
     declare -A pid_of=()
     declare -A probe_of=()
     [ "$have_vantrel" = 1 ] && side_window vantrel 1 1 "$VANTREL"
+    if [ "$have_vantrel" = 1 ] && [ "$BENCH_GRAPH" = 1 ]; then
+        # The same program with its traffic graph open, as a user opens it,
+        # right of the others, the graph under it.
+        side_window vantrel-graph 1 0 "$VANTREL"
+        open_graph "${pid_of[vantrel-graph]}" 1300 20 1288 590 || exit 1
+    fi
     side_window bare 1 1 "$BARE"
     # The toolkit's floor for a window repainted once a second.
     side_window bare-label 1 1 "$BARE" --label

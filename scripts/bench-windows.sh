@@ -5,6 +5,8 @@
 #                                       (output in OUT); sets probe_pid,
 #                                       app_pid, map_ms, paint_ms
 #   time_start OUT PROGRAM [ARG...]     prints "map_ms paint_ms" of one start
+#   measure_starts                      BENCH_STARTS starts of each window
+#                                       alone, alternating, to startup.tsv
 #   side_window NAME COUNTED NOTED PROGRAM [ARG...]
 #                                       starts one window of a side-by-side
 #                                       run; COUNTED=1: its drawings are
@@ -17,7 +19,7 @@
 #   measure_waits                       the idle window's waits under strace
 #
 # They use the caller's in_ns, started_pids, work, RESULTS, measure, run,
-# pid_of and probe_of, and its knobs.
+# pid_of and probe_of, and its knobs, and open_graph (scripts/bench-graph.sh).
 
 start_window() {
     local out=$1
@@ -52,6 +54,18 @@ time_start() {
     sed -n 's/^map_ms=\([^ ]*\) paint_ms=\(.*\)$/\1 \2/p' "$out"
 }
 
+measure_starts() {
+    : >"$RESULTS/startup.tsv"
+    for _ in $(seq "$BENCH_STARTS"); do
+        [ "$have_vantrel" = 1 ] && echo "vantrel $(time_start "$work/start.out" "$VANTREL")" >>"$RESULTS/startup.tsv"
+        # --text: what showing any text adds to a start (fonts found and loaded).
+        for kind in "" --text --label --widgets; do
+            echo "bare${kind:+-${kind#--}} $(time_start "$work/start.out" "$BARE" ${kind:+"$kind"})" \
+                >>"$RESULTS/startup.tsv"
+        done
+    done
+}
+
 side_window() {
     local name=$1 counted=$2 noted=$3
     shift 3
@@ -80,7 +94,7 @@ measure_run() {
 
 end_run() {
     "${in_ns[@]}" tmux -L "$tmux_socket" kill-server 2>/dev/null || true
-    for name in vantrel bare bare-label bare-timer bare-fetch bare-text gkrellm conky xosview; do
+    for name in vantrel vantrel-graph bare bare-label bare-timer bare-fetch bare-text gkrellm conky xosview; do
         [ -n "${pid_of[$name]:-}" ] && kill "${pid_of[$name]}" 2>/dev/null || true
     done
     sleep 0.5
@@ -88,19 +102,25 @@ end_run() {
 
 # Each window with only the label window beside it, so that its private
 # pages are those no other program maps (beside the whole set, a window with
-# the same widgets would share Vantrel's pages of Qt's item views). Also the
-# main window's widgets in plain Qt: what those classes need by themselves.
+# the same widgets would share Vantrel's pages of Qt's item views). Also
+# Vantrel with its traffic graph open, and the main window's widgets in
+# plain Qt: what those classes need by themselves.
 # One line per pair: run name rss uss pss label_rss label_uss label_pss
 measure_pairs() {
     : >"$RESULTS/pairs.tsv"
     for run in $(seq "$BENCH_RUNS"); do
-        for name in vantrel bare-widgets bare-text; do
-            [ "$name" = vantrel ] && [ "$have_vantrel" != 1 ] && continue
+        for name in vantrel vantrel-graph bare-widgets bare-text; do
+            [ "${name%-graph}" = vantrel ] && [ "$have_vantrel" != 1 ] && continue
+            [ "$name" = vantrel-graph ] && [ "$BENCH_GRAPH" != 1 ] && continue
             start_window "$work/pair-label.$run" "$BARE" --label
             label_pid=$app_pid
             label_probe=$probe_pid
             case $name in
                 vantrel) start_window "$work/pair-$name.$run" "$VANTREL" ;;
+                vantrel-graph)
+                    start_window "$work/pair-$name.$run" "$VANTREL"
+                    open_graph "$app_pid" || exit 1
+                    ;;
                 *) start_window "$work/pair-$name.$run" "$BARE" "--${name#bare-}" ;;
             esac
             [ "$name" = bare-widgets ] && echo "bare-widgets $map_ms $paint_ms" >>"$RESULTS/startup.tsv"

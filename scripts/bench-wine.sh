@@ -2,17 +2,19 @@
 # The real vantrel.exe left running under Wine for BENCH_WINE_SECONDS (600)
 # in a network namespace of its own: the loopback and eight veth interfaces
 # whose counters traffic_gen keeps moving, so the window shows eight busy
-# interfaces and refreshes every second as it would on a desktop. Each
-# minute (and at the end) the program's counts are read from inside it by
-# process_meter.exe (private bytes, working set, GDI objects, USER objects,
-# windows; see tests/support/windows/ProcessMeter.h for how under Wine), and its
-# resident memory and CPU time from Linux's side. Prints a table and writes
-# it to $BENCH_RESULTS/wine/summary.txt.
+# interfaces and refreshes every second as it would on a desktop. Beside it
+# runs a second vantrel.exe whose traffic graph a user opened from the list's
+# menu. Each minute (and at the end) each program's counts are read from
+# inside it by process_meter.exe (private bytes, working set, GDI objects,
+# USER objects, windows; see tests/support/windows/ProcessMeter.h for how
+# under Wine), and its resident memory and CPU time from Linux's side. Prints
+# a table and the graph's cost (CPU per minute and memory, open against
+# closed) and writes them to $BENCH_RESULTS/wine/summary.txt.
 #
 # Usage: scripts/bench-wine.sh   (make bench builds first and calls it)
 # Knobs: BUILD_DIR (for traffic_gen) WIN_BUILD_DIR BENCH_WINE_SECONDS
 #        BENCH_WINE_READ_SECONDS (60: a reading every minute)
-#        BENCH_TRAFFIC_MS BENCH_RESULTS
+#        BENCH_WINE_GRAPH (1; 0: the window alone) BENCH_TRAFFIC_MS BENCH_RESULTS
 # Needs root for the namespace.
 set -euo pipefail
 
@@ -22,10 +24,14 @@ BUILD_DIR=${BUILD_DIR:-build-bench}
 WIN_BUILD_DIR=${WIN_BUILD_DIR:-build-win}
 BENCH_WINE_SECONDS=${BENCH_WINE_SECONDS:-600}
 BENCH_WINE_READ_SECONDS=${BENCH_WINE_READ_SECONDS:-60}
+BENCH_WINE_GRAPH=${BENCH_WINE_GRAPH:-1}
 BENCH_TRAFFIC_MS=${BENCH_TRAFFIC_MS:-250}
 RESULTS=${BENCH_RESULTS:-$BUILD_DIR/bench-results/$(date +%Y%m%d-%H%M%S)}/wine
-TITLE='Vantrel -- brought to you by Osgrim'
 . tests/support/windows/wine-prefix.sh
+. tests/support/xvfb.sh
+. scripts/bench-graph.sh
+. scripts/bench-wine-read.sh
+TITLE=$vantrel_title
 
 PROGRAM=$WIN_BUILD_DIR/app/vantrel.exe
 METER=$WIN_BUILD_DIR/tests/support/windows/process_meter.exe
@@ -36,7 +42,7 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "bench-wine: needs root for the network namespace; skipped" >&2
     exit 0
 fi
-for tool in Xvfb ip "$WINE" "$WINESERVER" "$PROGRAM" "$METER" "$LINES_PROBE" "$TRAFFIC"; do
+for tool in Xvfb xdotool ip "$WINE" "$WINESERVER" "$PROGRAM" "$METER" "$LINES_PROBE" "$TRAFFIC"; do
     if ! command -v "$tool" >/dev/null && [ ! -e "$tool" ]; then
         echo "bench-wine: $tool is missing (run: make bench)" >&2
         exit 1
@@ -50,10 +56,13 @@ prefix=$work/prefix
 xvfb_pid=""
 traffic_pid=""
 app_pid=""
+started_pids=()
 
 in_ns() { ip netns exec "$ns" "$@"; }
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    for pid in "$app_pid" "${started_pids[@]}"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    done
     # The prefix's wineserver runs inside the namespace; end it first.
     [ -d "$prefix" ] && WINEPREFIX=$prefix in_ns "$WINESERVER" -k 2>/dev/null || true
     [ -n "$traffic_pid" ] && kill "$traffic_pid" 2>/dev/null || true
@@ -71,7 +80,6 @@ ip netns exec "$ns" "$TRAFFIC" "$BENCH_TRAFFIC_MS" "${veths[@]}" >/dev/null 2>&1
 traffic_pid=$!
 
 # --- the X server and the prefix ------------------------------------------
-. tests/support/xvfb.sh
 start_xvfb "$work" 1280x1024x24
 export WINEPREFIX=$prefix WINEDEBUG=-all
 # Made inside the namespace, so that its wineserver starts there: one
@@ -98,26 +106,22 @@ if ! in_ns "$WINE" "$LINES_PROBE" lines "$TITLE" 2>"$work/probe.err" | tr -d '\r
     exit 1
 fi
 shown=$(wc -l <"$work/lines")
-echo "bench-wine: the window is up with $shown lines on \"All\"; readings every $BENCH_WINE_READ_SECONDS s for $BENCH_WINE_SECONDS s"
-
 # Linux's view of the program: the process running vantrel.exe.
-linux_pid=$(pgrep -f 'vantrel\.exe' | while read -r pid; do
-    [ "$(awk '{print $1}' /proc/"$pid"/comm 2>/dev/null)" = vantrel.exe ] && echo "$pid"
-done | head -n 1)
-rss_kb() { awk '/^VmRSS/ {print $2}' /proc/"$1"/status 2>/dev/null || echo -; }
-cpu_ms() {
-    local tck
-    tck=$(getconf CLK_TCK)
-    sed 's/^.*) //' /proc/"$1"/stat 2>/dev/null | awk -v t="$tck" '{printf "%.0f", ($12 + $13) * 1000 / t}' || echo -
-}
-field() { tr '\t' '\n' <<<"$1" | sed -n "s/^$2=//p"; }
+linux_pid=$(wine_pids | head -n 1)
+if [ "$BENCH_WINE_GRAPH" = 1 ]; then
+    # Below the second program's main window, which opens where this one did.
+    in_ns "$WINE" "$LINES_PROBE" move "$TITLE" 0 520 || exit 1
+    start_graph_program
+    echo "bench-wine: a second vantrel.exe beside it shows its traffic graph"
+fi
+echo "bench-wine: the window is up with $shown lines on \"All\"; readings every $BENCH_WINE_READ_SECONDS s for $BENCH_WINE_SECONDS s"
 
 summary=$RESULTS/summary.txt
 {
     echo "vantrel.exe under Wine ($("$WINE" --version)), $(date -u '+%Y-%m-%d %H:%M UTC'), load $(cut -d' ' -f1-3 /proc/loadavg)"
     echo "namespace: lo and ${veths[*]}, a burst of frames on each every $BENCH_TRAFFIC_MS ms; \"All\" shows $shown lines"
-    printf '%-8s %12s %12s %12s %8s %8s %8s %8s %8s %10s %10s\n' \
-        time private_kB wset_kB linux_rss_kB GDI fonts regions USER windows cpu_ms gui_res
+    [ "$BENCH_WINE_GRAPH" = 1 ] && echo "each reading's second row (+graph): the second vantrel.exe, its traffic graph open"
+    print_header
 } | tee "$summary"
 
 elapsed() { awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }'; }
@@ -128,20 +132,7 @@ while :; do
         sleep $((next_reading - now))
     fi
     kill -0 "$launcher_pid" 2>/dev/null || { cat "$work/vantrel.log" >&2; echo "bench-wine: vantrel.exe ended on its own" >&2; exit 1; }
-    if ! reading=$(in_ns "$WINE" "$METER" "$TITLE" 2>"$work/meter.err" | tr -d '\r' | head -n 1); then
-        cat "$work/meter.err" >&2
-        echo "bench-wine: no reading at $next_reading s" >&2
-        exit 1
-    fi
-    [ -n "$reading" ] || { cat "$work/meter.err" >&2; echo "bench-wine: empty reading" >&2; exit 1; }
-    echo "$next_reading $reading" >>"$RESULTS/readings.txt"
-    printf '%-8s %12s %12s %12s %8s %8s %8s %8s %8s %10s %10s\n' \
-        "$((next_reading / 60))m$((next_reading % 60))s" \
-        "$(field "$reading" private_kb)" "$(field "$reading" working_set_kb)" \
-        "$(rss_kb "$linux_pid")" "$(field "$reading" gdi)" "$(field "$reading" fonts)" \
-        "$(field "$reading" regions)" "$(field "$reading" user)" "$(field "$reading" windows)" \
-        "$(cpu_ms "$linux_pid")" \
-        "$(field "$reading" gui_resources_gdi)/$(field "$reading" gui_resources_user)" | tee -a "$summary"
+    read_programs
     [ "$next_reading" -ge "$BENCH_WINE_SECONDS" ] && break
     next_reading=$((next_reading + BENCH_WINE_READ_SECONDS))
     [ "$next_reading" -gt "$BENCH_WINE_SECONDS" ] && next_reading=$BENCH_WINE_SECONDS
@@ -152,4 +143,7 @@ in_ns "$WINE" "$LINES_PROBE" lines "$TITLE" 2>/dev/null | tr -d '\r' >"$work/lin
 {
     echo "at the end \"All\" shows $(wc -l <"$work/lines-end") lines"
     echo "gui_res: what GetGuiResources itself answered (GDI/USER); 0 where it is a stub, as under Wine 8"
+    if [ "$BENCH_WINE_GRAPH" = 1 ]; then
+        python3 scripts/bench_process.py wine-graph "$RESULTS/side-by-side.tsv"
+    fi
 } | tee -a "$summary"

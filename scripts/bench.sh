@@ -3,7 +3,8 @@
 # directory, runs the Google benchmarks (medians of repetitions), profiles one
 # refresh with callgrind, then runs the side-by-side process measurement and
 # leaves the real Windows program running under Wine for ten minutes
-# (scripts/bench-wine.sh, its handle and memory counts).
+# (scripts/bench-wine.sh, its handle and memory counts); on both platforms a
+# second instance runs beside the first with its traffic graph open.
 # Knobs: BUILD_DIR WIN_BUILD_DIR JOBS BENCH_REPETITIONS BENCH_PROFILE_REFRESHES
 # and those of scripts/bench-process.sh (BENCH_SECONDS, BENCH_RUNS, ...) and
 # scripts/bench-wine.sh (BENCH_WINE_SECONDS; 0 skips it).

@@ -11,6 +11,9 @@ scripts/bench-process.sh launches the programs and calls this for the rest:
   memory    "rss uss pss" of one process, in KiB
   waits     the waiting calls of an strace log, by thread
   report    the summary of a results folder
+  wine-graph
+            the Windows program with its traffic graph open against it
+            closed, from scripts/bench-wine.sh's side-by-side readings
 
 Every reading takes the /proc root as an argument, so the tests run it on
 saved samples.
@@ -26,11 +29,13 @@ import sys
 import time
 
 # Programs in the order the report lists them.
-SIDE_BY_SIDE = ["vantrel", "bare", "bare-label", "bare-timer", "bare-fetch", "bare-text",
+SIDE_BY_SIDE = ["vantrel", "vantrel-graph", "bare", "bare-label", "bare-timer", "bare-fetch", "bare-text",
                 "gkrellm", "conky", "xosview", "nload", "bmon", "ifstat", "tmux-server", "Xvfb"]
 RATIO_PEERS = ["bare-label", "bare", "bare-text", "gkrellm", "conky", "xosview", "nload", "bmon",
                "ifstat"]
-PAIRED = ["vantrel", "bare-widgets", "bare-text"]
+PAIRED = ["vantrel", "vantrel-graph", "bare-widgets", "bare-text"]
+# Vantrel with its traffic graph open, beside itself with the graph closed.
+GRAPH_OPEN = "vantrel-graph"
 STARTED = ["vantrel", "bare", "bare-text", "bare-label", "bare-widgets"]
 # A wait that lasted longer than this really slept (strace adds some 0.05 ms
 # to every call).
@@ -290,25 +295,44 @@ def command_waits(args):
 
 # --- the report ------------------------------------------------------------------
 
-def ratio_median(rows, name, col):
+def by_run(rows, name, col):
+    """Field `col` (1-based) of a program's rows, by run."""
+    return {row[0]: row[col - 1] for row in rows if row[1] == name and len(row) >= col}
+
+
+def ratio_median(rows, name, col, mine="vantrel"):
     """The median over runs of Vantrel's figure over another program's."""
-    mine = {row[0]: row[col - 1] for row in rows if row[1] == "vantrel"}
-    other = {row[0]: row[col - 1] for row in rows if row[1] == name}
+    mine = by_run(rows, mine, col)
+    other = by_run(rows, name, col)
     return median(["%.2f" % (to_number(mine[r]) / to_number(other[r]))
                    for r in mine if to_number(other.get(r, "0")) > 0])
 
 
+def difference_median(rows, name, other, col):
+    """The median over runs of one program's figure less another's, both
+    numbers, in the same run."""
+    mine = by_run(rows, name, col)
+    theirs = by_run(rows, other, col)
+    return median([plain(float(mine[r]) - float(theirs[r])) for r in mine
+                   if is_number(mine[r]) and is_number(theirs.get(r, "-"))])
+
+
+def name_width(rows, names):
+    """Room for the longest of the names shown, at least 12 characters."""
+    return max([12] + [len(name) for name in names if any(row[1] == name for row in rows)])
+
+
 def side_by_side(results, runs, seconds):
     rows = read_rows(os.path.join(results, "runs.tsv"))
+    line = "%-{0}s %10s %10s %10s %10s %9s %9s %9s %9s %9s".format(name_width(rows, SIDE_BY_SIDE))
     out = ["", "== Side by side, %s runs of %s s (per-run figures in %s/runs.tsv)" % (runs, seconds, results),
-           "%-12s %10s %10s %10s %10s %9s %9s %9s %9s %9s" % (
-               "program", "cpu ms", "stat ms", "life ms", "rss KiB", "uss KiB", "pss KiB", "runs/s",
-               "vol/s", "updates/s")]
+           line % ("program", "cpu ms", "stat ms", "life ms", "rss KiB", "uss KiB", "pss KiB", "runs/s",
+                   "vol/s", "updates/s")]
     for name in SIDE_BY_SIDE:
         if not any(row[1] == name for row in rows):
             continue
         col = [median(column(rows, 2, name, c)) for c in (3, 4, 5, 6, 10, 11, 7, 8, 9)]
-        out.append("%-12s %10s %10s %10s %10s %9s %9s %9s %9s %9s" % (name, *col))
+        out.append(line % (name, *col))
     out += [
         "(medians; cpu = user+system over the window from /proc/PID/task/*/schedstat; stat = the same from",
         " /proc/PID/stat utime+stime in 10 ms ticks; life = utime+stime since start; rss = VmRSS at the end;",
@@ -331,6 +355,46 @@ def side_by_side(results, runs, seconds):
                 name, ratio_median(rows, name, 3), ratio_median(rows, name, 6),
                 ratio_median(rows, name, 10), ratio_median(rows, name, 11)))
         out.append("  vantrel's uss less the label window's: %s MiB" % uss_over)
+    out += graph_open_and_closed(results, rows, seconds)
+    return out
+
+
+def second_windows(results):
+    """The graph windows' probe lines by run: updates per second and the part
+    redrawn, from probe-vantrel-graph.RUN.txt."""
+    found = {}
+    for path in sorted(glob.glob(os.path.join(results, "probe-%s.*.txt" % GRAPH_OPEN))):
+        line = re.search(r"^second_window updates=([0-9]+) seconds=(\S+) redrawn=(\S+) size=(\S+)$",
+                         read_text(path) or "", re.MULTILINE)
+        if line and to_number(line.group(2)) > 0:
+            run = os.path.basename(path)[len("probe-%s." % GRAPH_OPEN):-len(".txt")]
+            found[run] = ("%.2f" % (to_number(line.group(1)) / to_number(line.group(2))),
+                          line.group(3), line.group(4))
+    return found
+
+
+def graph_open_and_closed(results, rows, seconds):
+    """Vantrel with its traffic graph open against it closed, side by side
+    in the same runs: CPU per minute, their ratio, the memory it adds, and
+    how often and how much of the graph window was redrawn."""
+    if not any(row[1] == GRAPH_OPEN for row in rows) or not any(row[1] == "vantrel" for row in rows):
+        return []
+    per_minute = 60 / to_number(seconds)
+
+    def cpu_per_minute(name):
+        return median(["%.1f" % (to_number(cpu) * per_minute) for cpu in column(rows, 2, name, 3)])
+
+    out = ["", "== The traffic graph open (%s) and closed (vantrel), side by side in the same runs" % GRAPH_OPEN,
+           "  cpu per minute: open %s ms, closed %s ms; open / closed %s (median of each run's ratio)" % (
+               cpu_per_minute(GRAPH_OPEN), cpu_per_minute("vantrel"), ratio_median(rows, "vantrel", 3, GRAPH_OPEN)),
+           "  open less closed: rss %s KiB, uss %s KiB, pss %s KiB (median of each run's difference)" % tuple(
+               difference_median(rows, GRAPH_OPEN, "vantrel", col) for col in (6, 10, 11))]
+    windows = second_windows(results)
+    if windows:
+        out.append("  the graph window: %s updates/s; redrawn, by run: %s" % (
+            median([updates for updates, _, _ in windows.values()]),
+            ", ".join("%s of %s" % (redrawn, size) for _, redrawn, size in
+                      (windows[run] for run in sorted(windows, key=to_number)))))
     return out
 
 
@@ -342,11 +406,12 @@ def beside_the_label(results, runs):
     if not rows:
         return []
     out = ["", "== Memory beside the label window alone, KiB (medians of %s; %s)" % (runs, path)]
+    width = name_width(rows, PAIRED)
     for name in PAIRED:
         if not any(row[1] == name for row in rows):
             continue
-        out.append("  %-12s rss %7s  uss %6s  pss %6s   beside it the label window: rss %7s  uss %6s" % (
-            name, *(median(column(rows, 2, name, c)) for c in (3, 4, 5, 6, 7))))
+        out.append("  %-*s rss %7s  uss %6s  pss %6s   beside it the label window: rss %7s  uss %6s" % (
+            width, name, *(median(column(rows, 2, name, c)) for c in (3, 4, 5, 6, 7))))
     # Ratios within each pair, then the median; the text window stands for
     # "a bare Qt window that shows one line of text".
     text_rss = {row[0]: to_number(row[2]) for row in rows if row[1] == "bare-text"}
@@ -358,6 +423,9 @@ def beside_the_label(results, runs):
         uss = ["%.2f" % ((to_number(row[3]) - to_number(row[6])) / 1024) for row in pairs]
         out.append("  %-12s rss / the text window %6s   uss less the label window's %5s MiB" % (
             name, median(rss), median(uss)))
+    if any(row[1] == GRAPH_OPEN for row in rows) and any(row[1] == "vantrel" for row in rows):
+        out.append("  %s less vantrel: rss %s KiB  uss %s KiB  pss %s KiB (median of each run's difference)" % (
+            GRAPH_OPEN, *(difference_median(rows, GRAPH_OPEN, "vantrel", col) for col in (3, 4, 5))))
     return out
 
 
@@ -400,6 +468,62 @@ def report(results, runs, seconds, strace_seconds, loadavg):
     load = " ".join((read_text(loadavg) or "").split()[:3])
     out += ["", "load after: %s" % load]
     return "\n".join(out) + "\n"
+
+
+def minutes_label(seconds):
+    return "%dm%ds" % (seconds // 60, seconds % 60)
+
+
+def wine_graph_lines(rows):
+    """From "seconds open|closed cpu_ms linux_rss_kb private_kb
+    working_set_kb" readings of the two programs taken at the same times:
+    CPU per minute between the first and the last reading of both, and over
+    the last interval alone (the graph draws more points as its history of
+    five minutes fills), and the memory the graph adds at the last."""
+    readings = {"open": {}, "closed": {}}
+    for row in rows:
+        if len(row) >= 6 and row[1] in readings and row[0].isdigit():
+            readings[row[1]][int(row[0])] = row
+    times = sorted(set(readings["open"]) & set(readings["closed"]))
+    if not times:
+        return ["traffic graph open and closed: no reading of both programs"]
+    first, last = times[0], times[-1]
+    out = ["traffic graph open (+graph) and closed, side by side, readings at %s to %s:" % (
+        minutes_label(first), minutes_label(last))]
+
+    def per_minute(which, start, end):
+        before, after = readings[which][start][2], readings[which][end][2]
+        if not (is_number(before) and is_number(after)):
+            return None
+        return (float(after) - float(before)) * 60 / (end - start)
+
+    def cpu_line(head, start, end):
+        opened, closed = per_minute("open", start, end), per_minute("closed", start, end)
+        if opened is None or closed is None:
+            return "  %s: needs two readings of each with its CPU time" % head
+        return "  %s: open %.1f ms, closed %.1f ms; open / closed %s" % (
+            head, opened, closed, "%.2f" % (opened / closed) if closed > 0 else "-")
+
+    if last > first:
+        out.append(cpu_line("cpu per minute", first, last))
+    else:
+        out.append("  cpu per minute: needs two readings of each with its CPU time")
+    if len(times) > 2:
+        out.append(cpu_line("cpu per minute from %s to %s" % (minutes_label(times[-2]), minutes_label(last)),
+                            times[-2], last))
+
+    def more(col):
+        opened, closed = readings["open"][last][col - 1], readings["closed"][last][col - 1]
+        return plain(float(opened) - float(closed)) if is_number(opened) and is_number(closed) else "-"
+
+    out.append("  open less closed at %s: private %s kB, working set %s kB, Linux RSS %s kB" % (
+        minutes_label(last), more(5), more(6), more(4)))
+    return out
+
+
+def command_wine_graph(args):
+    for line in wine_graph_lines(read_rows(args.readings)):
+        print(line)
 
 
 def command_report(args):
@@ -446,6 +570,10 @@ def main(argv=None):
     summary.add_argument("--strace-seconds", required=True)
     summary.add_argument("--loadavg", default="/proc/loadavg")
     summary.set_defaults(run_verb=command_report)
+
+    wine = verbs.add_parser("wine-graph", help="the Windows program's graph open against closed")
+    wine.add_argument("readings", help="scripts/bench-wine.sh's side-by-side.tsv")
+    wine.set_defaults(run_verb=command_wine_graph)
 
     args = parser.parse_args(argv)
     args.run_verb(args)

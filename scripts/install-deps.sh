@@ -29,9 +29,10 @@ declare -A PACKAGES=(
     # Google Benchmark, valgrind for instruction-count profiles, the terminal
     # monitors the window is compared with (nload, bmon, ifstat) and tmux to
     # give them a terminal, an X server, Xlib with XDamage for the probe that
-    # times the first map and paint of a window, strace to count wake-ups, and
-    # the desktop monitors it is compared with (gkrellm, conky, xosview)
-    [bench]="libbenchmark-dev valgrind tmux nload bmon ifstat xvfb xauth libx11-dev libxdamage-dev strace iproute2 procps gkrellm conky-std xosview"
+    # times the first map and paint of a window, strace to count wake-ups,
+    # the desktop monitors it is compared with (gkrellm, conky, xosview) and
+    # xdotool to open the traffic graph from the list's menu
+    [bench]="libbenchmark-dev valgrind tmux nload bmon ifstat xvfb xauth libx11-dev libxdamage-dev strace iproute2 procps gkrellm conky-std xosview xdotool"
     # the mingw-w64 cross compiler (posix threads), GoogleTest's sources to
     # build it for Windows, Wine to run the Windows tests with an X server
     # for their windows and xdotool to click in them, rsvg-convert and icotool

@@ -102,5 +102,157 @@ class Report(unittest.TestCase):
         self.assertNotIn("ratios", got)
 
 
+def results_folder(folder, files):
+    """Writes each {name: [lines]} into folder."""
+    for name, lines in files.items():
+        with open(os.path.join(folder, name), "w") as out:
+            out.writelines(line + "\n" for line in lines)
+
+
+# runs.tsv lines: run name cpu_ms stat life rss runs/s vol/s updates/s uss pss
+GRAPH_RUNS = [
+    "1 vantrel 20.0 20 90 30000 3.00 3.00 1.00 3000 6000",
+    "1 vantrel-graph 30.0 30 120 30900 4.00 4.00 1.00 3800 6800",
+    "2 vantrel 24.0 20 90 30100 3.00 3.00 1.00 3100 6100",
+    "2 vantrel-graph 28.0 20 110 30600 4.00 4.00 1.00 - -",
+    "10 vantrel 10.0 10 90 30000 3.00 3.00 1.00 3000 6000",
+    "10 vantrel-graph 20.0 20 120 31000 4.00 4.00 1.00 3500 6700",
+    "1 bare-label 15.0 10 80 28000 4.00 4.00 1.00 2000 5000",
+]
+
+
+class GraphOpenAndClosed(unittest.TestCase):
+    """Vantrel with its traffic graph open beside it closed, in the same runs."""
+
+    def report_of(self, files, seconds="20"):
+        with tempfile.TemporaryDirectory() as results:
+            results_folder(results, files)
+            return bench_process.report(results, "3", seconds, "0", sample("loadavg")).replace(results, "{results}")
+
+    def test_cpu_per_minute_ratio_and_memory_of_each_run(self):
+        # Per minute at 20 s runs: open 90, 84, 60 ms, closed 60, 72, 30 ms;
+        # ratios 1.50, 1.17, 2.00; rss +900, +500, +1000; uss +800, none, +500;
+        # pss +800, none, +700.
+        cases = [
+            ("20", "  cpu per minute: open 84.0 ms, closed 60.0 ms; open / closed 1.50 "
+                   "(median of each run's ratio)"),
+            ("60", "  cpu per minute: open 28.0 ms, closed 20.0 ms; open / closed 1.50 "
+                   "(median of each run's ratio)"),
+        ]
+        for seconds, cpu_line in cases:
+            with self.subTest(seconds=seconds):
+                got = self.report_of({"runs.tsv": GRAPH_RUNS}, seconds).split("\n")
+                start = got.index("== The traffic graph open (vantrel-graph) and closed (vantrel), "
+                                  "side by side in the same runs")
+                self.assertEqual(got[start + 1:start + 3], [
+                    cpu_line,
+                    "  open less closed: rss 900 KiB, uss 650 KiB, pss 750 KiB (median of each run's difference)"])
+
+    def test_the_side_by_side_table_keeps_its_columns_with_the_longer_name(self):
+        got = self.report_of({"runs.tsv": GRAPH_RUNS}).split("\n")
+        header = next(line for line in got if line.startswith("program"))
+        row = next(line for line in got if line.startswith("vantrel-graph "))
+        closed = next(line for line in got if line.startswith("vantrel "))
+        self.assertEqual(header.index("cpu ms") + len("cpu ms"), row.index("28.0") + len("28.0"))
+        self.assertEqual(len(row.split()), 10)
+        self.assertEqual(closed.split()[1], "20.0")
+
+    def test_the_graph_windows_updates_and_redrawn_part_by_run(self):
+        probes = {
+            "probe-vantrel-graph.1.txt": ["pid=1", "map_ms=80.0 paint_ms=99.0", "updates=20 seconds=20.0",
+                                          "second_window updates=20 seconds=20.0 redrawn=616x362+8+38 size=632x406"],
+            "probe-vantrel-graph.10.txt": ["updates=19 seconds=20.0",
+                                           "second_window updates=22 seconds=20.0 redrawn=632x406+0+0 size=632x406"],
+            "probe-vantrel-graph.2.txt": ["updates=20 seconds=20.0",
+                                          "second_window updates=18 seconds=20.0 redrawn=0x0+0+0 size=632x406"],
+            # The probe was stopped before its watch began: no rate.
+            "probe-vantrel-graph.3.txt": ["second_window updates=0 seconds=0.0 redrawn=0x0+0+0 size=632x406"],
+            "probe-vantrel.1.txt": ["second_window updates=99 seconds=1.0 redrawn=1x1+0+0 size=1x1"],
+        }
+        got = self.report_of(dict(probes, **{"runs.tsv": GRAPH_RUNS}))
+        self.assertIn("  the graph window: 1.00 updates/s; redrawn, by run: 616x362+8+38 of 632x406, "
+                      "0x0+0+0 of 632x406, 632x406+0+0 of 632x406\n", got)
+
+    def test_without_either_window_there_is_no_graph_section(self):
+        cases = {
+            "no graph": [row for row in GRAPH_RUNS if "vantrel-graph" not in row],
+            "no closed window": [row for row in GRAPH_RUNS if " vantrel " not in row],
+        }
+        for name, rows in cases.items():
+            with self.subTest(name):
+                got = self.report_of({"runs.tsv": rows})
+                self.assertNotIn("traffic graph", got)
+                self.assertNotIn("the graph window", got)
+
+    def test_memory_beside_the_label_window_open_less_closed(self):
+        pairs = ["1 vantrel 31000 5000 9000 29000 3000 7000",
+                 "1 vantrel-graph 31600 5700 9500 29000 3000 7000",
+                 "2 vantrel 31200 5200 9100 29000 3000 7000",
+                 "2 vantrel-graph 32400 6000 9900 29000 3000 7000",
+                 "3 vantrel-graph 40000 9000 9000 29000 3000 7000"]  # no closed window to compare
+        got = self.report_of({"runs.tsv": GRAPH_RUNS, "pairs.tsv": pairs})
+        self.assertIn("  vantrel-graph rss   32400  uss   6000  pss   9500   beside it the label window", got)
+        self.assertIn("  vantrel-graph less vantrel: rss 900 KiB  uss 750 KiB  pss 650 KiB "
+                      "(median of each run's difference)\n", got)
+
+    def test_the_main_windows_updates_are_not_the_graph_windows(self):
+        with tempfile.TemporaryDirectory() as folder:
+            results_folder(folder, {
+                "raw.1": ["1 vantrel-graph 30000000 30 120 30900 80 80 3800 6800"],
+                "probes": ["vantrel-graph 4243"],
+                "vantrel-graph.1": ["second_window updates=40 seconds=20.0 redrawn=1x1+0+0 size=9x9",
+                                    "updates=20 seconds=20.0"]})
+            got = output_of(["runs", "--run", "1", "--seconds", "20", "--raw", os.path.join(folder, "raw.1"),
+                             "--probes", os.path.join(folder, "probes"), "--probe-dir", folder])
+        self.assertEqual(got, "1 vantrel-graph 30.0 30 120 30900 4.00 4.00 1.00 3800 6800\n")
+
+
+class WineGraphOpenAndClosed(unittest.TestCase):
+    """scripts/bench-wine.sh's readings of vantrel.exe with its traffic graph
+    open and closed, taken at the same times: seconds which cpu_ms rss_kb
+    private_kb working_set_kb."""
+
+    def test_cpu_per_minute_and_memory_at_the_last_reading(self):
+        readings = ["60 closed 850 28296 10400 28548", "60 open 1000 29900 10700 30200",
+                    "120 closed 1480 28320 11408 29868", "120 open 1900 30000 11700 31500",
+                    "600 closed 6850 28440 11528 29988", "600 open 8200 30100 11800 31600"]
+        cases = [
+            ("ten minutes", readings, [
+                "traffic graph open (+graph) and closed, side by side, readings at 1m0s to 10m0s:",
+                "  cpu per minute: open 800.0 ms, closed 666.7 ms; open / closed 1.20",
+                "  cpu per minute from 2m0s to 10m0s: open 787.5 ms, closed 671.2 ms; open / closed 1.17",
+                "  open less closed at 10m0s: private 272 kB, working set 1612 kB, Linux RSS 1660 kB"]),
+            # Read in any order; a reading of one program alone is not
+            # compared; with two readings the last interval is the whole.
+            ("unordered, one alone", list(reversed(readings[:4])) + ["180 open 2500 30000 11700 31500"], [
+                "traffic graph open (+graph) and closed, side by side, readings at 1m0s to 2m0s:",
+                "  cpu per minute: open 900.0 ms, closed 630.0 ms; open / closed 1.43",
+                "  open less closed at 2m0s: private 292 kB, working set 1632 kB, Linux RSS 1680 kB"]),
+            ("one reading", readings[:2], [
+                "traffic graph open (+graph) and closed, side by side, readings at 1m0s to 1m0s:",
+                "  cpu per minute: needs two readings of each with its CPU time",
+                "  open less closed at 1m0s: private 300 kB, working set 1652 kB, Linux RSS 1604 kB"]),
+            # The process was gone when Linux's side was read.
+            ("no Linux figures", ["60 closed - - 10400 28548", "60 open 1000 - 10700 30200",
+                                  "120 closed 1480 - 11408 29868", "120 open 1900 - 11700 31500"], [
+                "traffic graph open (+graph) and closed, side by side, readings at 1m0s to 2m0s:",
+                "  cpu per minute: needs two readings of each with its CPU time",
+                "  open less closed at 2m0s: private 292 kB, working set 1632 kB, Linux RSS - kB"]),
+            ("closed program used no CPU", ["60 closed 500 1 1 1", "60 open 500 1 1 1",
+                                            "120 closed 500 1 1 1", "120 open 530 1 1 1"], [
+                "traffic graph open (+graph) and closed, side by side, readings at 1m0s to 2m0s:",
+                "  cpu per minute: open 30.0 ms, closed 0.0 ms; open / closed -",
+                "  open less closed at 2m0s: private 0 kB, working set 0 kB, Linux RSS 0 kB"]),
+            ("the window alone", ["60 closed 850 28296 10400 28548"],
+             ["traffic graph open and closed: no reading of both programs"]),
+        ]
+        for name, rows, want in cases:
+            with self.subTest(name):
+                with tempfile.TemporaryDirectory() as folder:
+                    results_folder(folder, {"side-by-side.tsv": rows})
+                    got = output_of(["wine-graph", os.path.join(folder, "side-by-side.tsv")])
+                self.assertEqual(got, "\n".join(want) + "\n")
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -2,8 +2,11 @@
 // the program: loads vantrel_meter.dll (beside this program) into it with a
 // thread of its own, which reads and unloads the library again.
 //
-//   process_meter CAPTION   the program whose top-level window has this
-//                           caption
+//   process_meter CAPTION [OTHER]
+//                           the program whose top-level window has this
+//                           caption; with OTHER, the one of them that shows
+//                           no top-level window captioned OTHER (two
+//                           programs alike, one with a second window open)
 //
 // Prints the reading as name=value fields on one line (ProcessMeter.h).
 // Exit code 0 on success, 1 when the window or the reading is not there,
@@ -13,9 +16,11 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ProcessMeterChannel.h"
 
@@ -36,19 +41,41 @@ int Fail(const char* what)
     return 1;
 }
 
+DWORD ProcessOf(HWND window)
+{
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    return processId;
+}
+
+// The processes showing a top-level window of this caption, in z-order.
+std::vector<DWORD> ProcessesShowing(const char* caption)
+{
+    std::vector<DWORD> processes;
+    for (HWND window = FindWindowExA(nullptr, nullptr, nullptr, caption); window;
+         window = FindWindowExA(nullptr, window, nullptr, caption))
+        processes.push_back(ProcessOf(window));
+    return processes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: process_meter CAPTION\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: process_meter CAPTION [OTHER]\n");
         return 2;
     }
-    HWND window = FindWindowA(nullptr, argv[1]);
-    if (!window)
-        return Fail("no window with that caption");
+    const std::vector<DWORD> others = argc == 3 ? ProcessesShowing(argv[2]) : std::vector<DWORD>{};
     DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
+    for (DWORD candidate : ProcessesShowing(argv[1])) {
+        if (std::find(others.begin(), others.end(), candidate) == others.end()) {
+            processId = candidate;
+            break;
+        }
+    }
+    if (processId == 0)
+        return Fail("no window with that caption");
 
     HANDLE channel = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kMeterChannelBytes,
                                         MeterChannelName(processId).c_str());

@@ -9,11 +9,17 @@
 //                                push buttons: class, text and style each
 //   window_probe frame CAPTION   the window's outer frame and the work area
 //                                of its monitor, "left top right bottom"
+//   window_probe move CAPTION LEFT TOP
+//                                moves the window's outer frame there, the
+//                                Win32 way (Wine keeps its own place of a
+//                                window no window manager manages, so an X
+//                                client cannot move it)
 //
 // Lines are read with the wide LB_GETTEXT and printed as UTF-8. Exit code
 // 0 on success, 1 when the window or control is not found in time, 2 on
 // wrong use.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -165,6 +171,19 @@ int Frame(const std::wstring& caption)
     return 0;
 }
 
+int Move(const std::wstring& caption, const char* left, const char* top)
+{
+    HWND form = Form(caption);
+    if (!form)
+        return 1;
+    if (!SetWindowPos(form, nullptr, std::atoi(left), std::atoi(top), 0, 0,
+                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)) {
+        std::fprintf(stderr, "the window did not move (error %lu)\n", GetLastError());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -177,7 +196,10 @@ int main(int argc, char** argv)
         return Focus(Wide(argv[2]));
     if (argc == 3 && std::strcmp(argv[1], "frame") == 0)
         return Frame(Wide(argv[2]));
+    if (argc == 5 && std::strcmp(argv[1], "move") == 0)
+        return Move(Wide(argv[2]), argv[3], argv[4]);
     std::fprintf(stderr,
-                 "usage: window_probe lines CAPTION | button CAPTION TEXT | focus CAPTION | frame CAPTION\n");
+                 "usage: window_probe lines CAPTION | button CAPTION TEXT | focus CAPTION | frame CAPTION"
+                 " | move CAPTION LEFT TOP\n");
     return 2;
 }
