@@ -127,7 +127,8 @@ void TForm1::Button1Click()
     ListBox->Items.EndUpdate();
 
     TrafficHistory.Record(table, clock_());
-    if (Form2)
+    // A closed graph catches up when it is shown again.
+    if (Form2 && Form2->Showing())
         Form2->HistoryChanged();
 }
 

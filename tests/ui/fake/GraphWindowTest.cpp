@@ -88,16 +88,25 @@ TEST_F(GraphWindowTest, TheInterfaceShownStaysWhenTheTableIsReordered)
     EXPECT_EQ(NativeText(*graph.Label1), "Received: now 9.00 kB/s, average 9.00 kB/s, peak 9.00 kB/s");
 }
 
-TEST_F(GraphWindowTest, EachRefreshRepaintsThePlotOnceAndAFailedOneNot)
+TEST_F(GraphWindowTest, EachRefreshRepaintsThePlotOnceAndAFailedOneOrAClosedGraphNot)
 {
     Start(TableOf(2));
-    TForm2& graph = OpenGraph(1);
+    TForm2& graph = OpenGraph(2);
     const int before = NativeInvalidations(*graph.PaintBox1);
     Read(TableOf(2), 1000);
     EXPECT_EQ(NativeInvalidations(*graph.PaintBox1), before + 1);
     Screen().whileBoxOpen = nullptr;
     Read(FailedRead(), 1000);
     EXPECT_EQ(NativeInvalidations(*graph.PaintBox1), before + 1);
+
+    // Closed, it is left alone; shown again, it shows the reads it missed.
+    graph.Button1->Click();
+    Read(Table({{1, "lo", 100, 50}, {2, "eth0", 2200, 100}}), 1000);
+    EXPECT_EQ(NativeInvalidations(*graph.PaintBox1), before + 1);
+    OpenGraph(2);
+    EXPECT_EQ(NativeInvalidations(*graph.PaintBox1), before + 2);
+    // 2000 bytes over the 2 s since the last read that succeeded.
+    EXPECT_EQ(NativeText(*graph.Label1), "Received: now 1.00 kB/s, average 667 B/s, peak 1.00 kB/s");
 }
 
 TEST_F(GraphWindowTest, ThePlotIsDrawnWhereTheGeometrySays)
