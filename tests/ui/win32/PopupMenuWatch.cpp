@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "LookingWindow.h"
 #include "RealInput.h"
 #include "WindowText.h"
 
@@ -54,31 +55,14 @@ struct PopupMenuWatch::State {
 
 namespace {
 
-const UINT_PTR kLookTimer = 1;
-
 LRESULT CALLBACK WatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* state = reinterpret_cast<PopupMenuWatch::State*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* state = LookingState<PopupMenuWatch::State>(window);
     if (state && message == WM_TIMER && wParam == kLookTimer) {
         state->Look();
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
-}
-
-const wchar_t* WatchClass()
-{
-    static const bool registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = WatchProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"VantrelTestMenuWatch";
-        return RegisterClassExW(&windowClass) != 0;
-    }();
-    if (!registered)
-        throw std::runtime_error("cannot register the menu watch's window class");
-    return L"VantrelTestMenuWatch";
 }
 
 void SendInputs(std::vector<INPUT> inputs)
@@ -91,18 +75,12 @@ void SendInputs(std::vector<INPUT> inputs)
 PopupMenuWatch::PopupMenuWatch(Action act) : state_(std::make_unique<State>())
 {
     state_->act = std::move(act);
-    state_->window = CreateWindowExW(0, WatchClass(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                     GetModuleHandleW(nullptr), nullptr);
-    if (!state_->window)
-        throw std::runtime_error("cannot make the menu watch's window");
-    SetWindowLongPtrW(state_->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
-    SetTimer(state_->window, kLookTimer, 5, nullptr);
+    state_->window = MakeLookingWindow(L"VantrelTestMenuWatch", WatchProc, state_.get());
 }
 
 PopupMenuWatch::~PopupMenuWatch()
 {
-    SetWindowLongPtrW(state_->window, GWLP_USERDATA, 0);
-    DestroyWindow(state_->window);
+    EndLookingWindow(state_->window);
 }
 
 const std::vector<ShownMenu>& PopupMenuWatch::seen() const

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "LookingWindow.h"
 #include "WindowText.h"
 #include "vcl/Forms.h"
 #include "vcl/win32/Win32WidgetOf.h"
@@ -14,7 +15,6 @@
 namespace {
 
 const UINT kAnswer = WM_APP + 1;  // wParam: the box to answer
-const UINT_PTR kLookTimer = 1;
 
 template <class Visit>
 void ForEachThreadWindow(Visit visit)
@@ -55,23 +55,11 @@ bool AFormIsShown()
     return shown;
 }
 
-const wchar_t* AnswererClass();
+LRESULT CALLBACK AnswererProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 struct Win32ModalWatch : ModalAnswerer::Watch {
-    Win32ModalWatch()
-    {
-        window = CreateWindowExW(0, AnswererClass(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
-        if (!window)
-            throw std::runtime_error("cannot make the answerer's window");
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        SetTimer(window, kLookTimer, 5, nullptr);
-    }
-    ~Win32ModalWatch() override
-    {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        DestroyWindow(window);
-    }
+    Win32ModalWatch() { window = MakeLookingWindow(L"VantrelTestAnswerer", AnswererProc, this); }
+    ~Win32ModalWatch() override { EndLookingWindow(window); }
 
     // A message box of this thread that nobody answered yet.
     void Look()
@@ -109,7 +97,7 @@ struct Win32ModalWatch : ModalAnswerer::Watch {
 
 LRESULT CALLBACK AnswererProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* state = reinterpret_cast<Win32ModalWatch*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* state = LookingState<Win32ModalWatch>(window);
     if (state && message == WM_TIMER && wParam == kLookTimer) {
         state->Look();
         return 0;
@@ -119,21 +107,6 @@ LRESULT CALLBACK AnswererProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
-}
-
-const wchar_t* AnswererClass()
-{
-    static const bool registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = AnswererProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"VantrelTestAnswerer";
-        return RegisterClassExW(&windowClass) != 0;
-    }();
-    if (!registered)
-        throw std::runtime_error("cannot register the answerer's window class");
-    return L"VantrelTestAnswerer";
 }
 
 // Whether the window or a window inside it still has something to paint.
