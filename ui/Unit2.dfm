@@ -17,7 +17,7 @@ object Form2: TForm2
   object Label3: TLabel
     Left = 8
     Top = 12
-    Width = 50
+    Width = 54
     Height = 13
     Caption = 'Interface:'
     FocusControl = ComboBox1
