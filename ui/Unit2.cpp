@@ -98,6 +98,7 @@ void TForm2::ShowInterface(size_t position)
 
 void TForm2::HistoryChanged()
 {
+    span_ = shown_ ? history_.Span(*shown_) : TrafficSpan{};
     ListInterfaces();
     ShowFigures();
     PaintBox1->Invalidate();
@@ -118,12 +119,11 @@ void TForm2::ListInterfaces()
 
 void TForm2::ShowFigures()
 {
-    const TrafficSpan span = shown_ ? history_.Span(*shown_) : TrafficSpan{};
     const bool bits = CheckBox1->Checked;
     const std::string received =
-        SummaryLine(TrafficDirection::Received, FiguresOf(span, TrafficDirection::Received), bits);
+        SummaryLine(TrafficDirection::Received, FiguresOf(span_, TrafficDirection::Received), bits);
     const std::string sent =
-        SummaryLine(TrafficDirection::Sent, FiguresOf(span, TrafficDirection::Sent), bits);
+        SummaryLine(TrafficDirection::Sent, FiguresOf(span_, TrafficDirection::Sent), bits);
     Label1->Caption = received;
     Label2->Caption = sent;
     PaintBox1->AccessibleDescription = received + "\n" + sent;
@@ -156,9 +156,8 @@ void TForm2::PaintBox1Paint()
     canvas.Brush.Color = clWindow;
     canvas.FillRect({0, 0, width, height});
 
-    const TrafficSpan span = shown_ ? history_.Span(*shown_) : TrafficSpan{};
     const TrafficPicture picture =
-        LayoutTrafficGraph(span, CheckBox1->Checked, width, height, [&canvas](const std::string& text) {
+        LayoutTrafficGraph(span_, CheckBox1->Checked, width, height, [&canvas](const std::string& text) {
             const TSize size = canvas.TextExtent(text);
             return TextSize{size.cx, size.cy};
         });

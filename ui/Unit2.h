@@ -46,6 +46,9 @@ private:
     void ShowFigures();
 
     const TTrafficHistory& history_;
+    // The shown interface's samples as of the last refresh: the figures and
+    // every paint until the next one are drawn from them.
+    TrafficSpan span_;
     // Kept by identity: a re-sort or an interface coming or going leaves
     // the one shown.
     std::optional<InterfaceKey> shown_;
