@@ -46,6 +46,19 @@ struct FormWithComboBox {
 
     bool Dropped() const { return SendMessageW(Native(), CB_GETDROPPEDSTATE, 0, 0) != FALSE; }
 
+    // F4 on the focused box, as a person drops its list: the list's window,
+    // or null when it did not drop.
+    HWND DropWithF4()
+    {
+        FocusOn(form, Native());
+        Press({VK_F4, {}});
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        if (!Dropped() || !GetComboBoxInfo(Native(), &info))
+            return nullptr;
+        return info.hwndList;
+    }
+
     TForm form;
     TButton* button = nullptr;
     TComboBox* combo = nullptr;
@@ -95,16 +108,12 @@ TEST(ComboBoxTest, TheUsersChoiceRunsOnChangeOnceEach)
 TEST(ComboBoxTest, AClickOnALineOfTheDroppedListChoosesIt)
 {
     FormWithComboBox window;
-    FocusOn(window.form, window.Native());
-    Press({VK_F4, {}});
-    ASSERT_TRUE(window.Dropped());
-    COMBOBOXINFO info{};
-    info.cbSize = sizeof info;
-    ASSERT_TRUE(GetComboBoxInfo(window.Native(), &info));
+    const HWND dropped = window.DropWithF4();
+    ASSERT_NE(dropped, nullptr);
     RECT row{};
-    SendMessageW(info.hwndList, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&row));
+    SendMessageW(dropped, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&row));
     POINT middle{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
-    ClientToScreen(info.hwndList, &middle);
+    ClientToScreen(dropped, &middle);
     ClickAt(middle, false);
     EXPECT_FALSE(window.Dropped());
     EXPECT_EQ(window.combo->ItemIndex, 3);
@@ -117,15 +126,11 @@ TEST(ComboBoxTest, DroppedItShowsEveryLine)
 {
     FormWithComboBox window;
     window.combo->SetItems({"1", "2", "3", "4", "5", "6", "7", "8"}, 0);
-    FocusOn(window.form, window.Native());
-    Press({VK_F4, {}});
-    ASSERT_TRUE(window.Dropped());
-    COMBOBOXINFO info{};
-    info.cbSize = sizeof info;
-    ASSERT_TRUE(GetComboBoxInfo(window.Native(), &info));
+    const HWND dropped = window.DropWithF4();
+    ASSERT_NE(dropped, nullptr);
     RECT list{};
-    GetClientRect(info.hwndList, &list);
-    const auto rowHeight = static_cast<int>(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+    GetClientRect(dropped, &list);
+    const auto rowHeight = static_cast<int>(SendMessageW(dropped, LB_GETITEMHEIGHT, 0, 0));
     EXPECT_GE(list.bottom, 8 * rowHeight)
         << "the dropped list shows " << list.bottom << " pixels, rows of " << rowHeight;
     Press({VK_ESCAPE, {}});
