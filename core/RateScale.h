@@ -9,6 +9,11 @@ struct RateScale {
     double LineValue(int line) const { return topBytesPerSec * line / intervals; }
 };
 
+inline bool operator==(const RateScale& a, const RateScale& b)
+{
+    return a.topBytesPerSec == b.topBytesPerSec && a.intervals == b.intervals;
+}
+
 // Below this top (10 B/s, or 10 bit/s with bits) the axis stays at it:
 // finer scales only show noise and need labels such as "0.25 B/s".
 constexpr double kSmallestScaleTop = 10;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/RateText.h"
@@ -16,6 +17,9 @@ constexpr int kRowGap = 2;
 constexpr int kLegendSampleLength = 24;
 constexpr int kLegendTextGap = 4;
 constexpr int kLegendEntryGap = 16;
+// A dashed line: dashes of kDashLength along the line, kDashPeriod apart.
+constexpr int kDashLength = 6;
+constexpr int kDashPeriod = 12;
 
 constexpr int kSpanSeconds = static_cast<int>(kTrafficSpanMs / 1000);
 
@@ -47,16 +51,21 @@ std::string SecondsAgoText(int seconds)
     return std::to_string(seconds) + " s";
 }
 
-bool Shown(const TrafficSpan& span, const TrafficSample& sample)
+// Columns back from now to the plot's left edge; a reading there is shown.
+bool Shown(const TrafficSpan& span, const TrafficSample& sample, int plotWidth)
 {
-    return sample.timeMs >= span.nowMs - kTrafficSpanMs && sample.timeMs <= span.nowMs;
+    return sample.timeMs <= span.nowMs &&
+           ColumnOf(span.nowMs, plotWidth) - ColumnOf(sample.timeMs, plotWidth) <= plotWidth;
 }
 
-double HighestShown(const TrafficSpan& span)
+// Over the span's time, whatever the width: the scale decides the labels,
+// and so the plot's width.
+double HighestInSpan(const TrafficSpan& span)
 {
     double highest = 0;
     for (const TrafficSample& sample : span.samples) {
-        if (Shown(span, sample) && !sample.IsGap()) {
+        const bool inSpan = sample.timeMs >= span.nowMs - kTrafficSpanMs && sample.timeMs <= span.nowMs;
+        if (inSpan && !sample.IsGap()) {
             highest = std::max({highest, sample.inBytesPerSec, sample.outBytesPerSec});
         }
     }
@@ -69,10 +78,14 @@ int Scaled(int64_t part, int64_t whole, int pixels)
     return static_cast<int>((2 * part * pixels + whole) / (2 * whole));
 }
 
-int XOf(const TrafficPicture& picture, const TrafficSpan& span, int64_t timeMs)
+int PlotWidth(const TrafficPicture& picture)
 {
-    const int64_t sinceStart = timeMs - (span.nowMs - kTrafficSpanMs);
-    return picture.left + Scaled(sinceStart, kTrafficSpanMs, picture.right - picture.left);
+    return picture.right - picture.left;
+}
+
+int XOf(const TrafficPicture& picture, int64_t timeMs)
+{
+    return picture.right - static_cast<int>(picture.nowColumn - ColumnOf(timeMs, PlotWidth(picture)));
 }
 
 int YOf(const TrafficPicture& picture, double bytesPerSec)
@@ -81,24 +94,100 @@ int YOf(const TrafficPicture& picture, double bytesPerSec)
     return picture.bottom - static_cast<int>(std::lround(share * (picture.bottom - picture.top)));
 }
 
-PlotLine LineOf(const TrafficPicture& picture, const TrafficSpan& span, TrafficDirection direction)
+int64_t FloorMod(int64_t value, int64_t divisor)
 {
-    PlotLine line{direction, PenOf(direction), {}};
+    const int64_t rest = value % divisor;
+    return rest < 0 ? rest + divisor : rest;
+}
+
+PixelPoint Along(PixelPoint from, PixelPoint to, double share)
+{
+    return {from.x + static_cast<int>(std::lround(share * (to.x - from.x))),
+            from.y + static_cast<int>(std::lround(share * (to.y - from.y)))};
+}
+
+// The dashes of the line from `from` (in column fromColumn) to `to`. Each
+// line starts the pattern where its first column is in it: a horizontal
+// line carries it on unbroken, and the same line moved sideways by whole
+// columns has the same dashes.
+void AddDashes(Strokes& strokes, PixelPoint from, PixelPoint to, int64_t fromColumn)
+{
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    if (length == 0) {
+        return;
+    }
+    double at = -static_cast<double>(FloorMod(fromColumn, kDashPeriod));
+    for (; at < length; at += kDashPeriod) {
+        const double start = std::max(at, 0.0);
+        const double end = std::min(at + kDashLength, length);
+        if (end > start) {
+            const PixelPoint a = Along(from, to, start / length);
+            const PixelPoint b = Along(from, to, end / length);
+            if (a.x != b.x || a.y != b.y) {
+                strokes.push_back({a, b});
+            }
+        }
+    }
+}
+
+// A run of points as the pen draws it; x + columnOffset is a point's column.
+void AddStrokes(Strokes& strokes, int64_t columnOffset, PenStyle pen, const std::vector<PixelPoint>& run)
+{
+    if (run.size() == 1) {
+        strokes.push_back({run[0], {run[0].x + 1, run[0].y}});
+        return;
+    }
+    if (pen == PenStyle::Solid) {
+        strokes.push_back(run);
+        return;
+    }
+    for (size_t i = 1; i < run.size(); ++i) {
+        AddDashes(strokes, run[i - 1], run[i], run[i - 1].x + columnOffset);
+    }
+}
+
+PlotLine LineOf(const TrafficPicture& picture, const TrafficSpan& span, TrafficDirection direction,
+                int linesFromX)
+{
+    PlotLine line{direction, PenOf(direction), {}, {}};
+    const int plotWidth = PlotWidth(picture);
+    const int fromX = std::max(linesFromX, INT_MIN + kStrokeMargin) - kStrokeMargin;
+    // The reading before the first shown one, while no gap follows it: the
+    // line comes in from the left edge (or from left of fromX).
+    std::optional<PixelPoint> before;
+    std::vector<PixelPoint> drawn;
     bool inRun = false;
     for (const TrafficSample& sample : span.samples) {
-        if (!Shown(span, sample)) {
+        if (sample.timeMs > span.nowMs) {
+            continue;
+        }
+        const PixelPoint point{XOf(picture, sample.timeMs), YOf(picture, RateOf(sample, direction))};
+        if (!Shown(span, sample, plotWidth) || point.x < fromX) {
+            before = sample.IsGap() ? std::nullopt : std::optional<PixelPoint>(point);
             continue;
         }
         if (sample.IsGap()) {
+            if (inRun) {
+                AddStrokes(line.strokes, picture.nowColumn - picture.right, line.pen, drawn);
+            }
             inRun = false;
+            before.reset();
             continue;
         }
         if (!inRun) {
             line.runs.emplace_back();
+            drawn.clear();
+            if (before) {
+                drawn.push_back(*before);
+                before.reset();
+            }
             inRun = true;
         }
-        line.runs.back().push_back(
-            {XOf(picture, span, sample.timeMs), YOf(picture, RateOf(sample, direction))});
+        line.runs.back().push_back(point);
+        drawn.push_back(point);
+    }
+    if (inRun) {
+        AddStrokes(line.strokes, picture.nowColumn - picture.right, line.pen, drawn);
     }
     return line;
 }
@@ -145,13 +234,13 @@ void AddGridLines(TrafficPicture& picture, const std::vector<MeasuredText>& labe
 }
 
 // Marks under the plot, each label centred under its mark.
-void AddTimeTicks(TrafficPicture& picture, const TrafficSpan& span, const std::vector<MeasuredText>& labels,
-                  int labelTop)
+// They stay where they are as time goes on: only the plot moves.
+void AddTimeTicks(TrafficPicture& picture, const std::vector<MeasuredText>& labels, int labelTop)
 {
-    const int step = TimeTickStep(picture.right - picture.left, WidestOf(labels));
+    const int step = TimeTickStep(PlotWidth(picture), WidestOf(labels));
     for (int seconds = kSpanSeconds; seconds >= 0; seconds -= step) {
         const MeasuredText& label = *FindText(labels, SecondsAgoText(seconds));
-        const int x = XOf(picture, span, span.nowMs - seconds * int64_t{1000});
+        const int x = picture.right - Scaled(seconds, kSpanSeconds, PlotWidth(picture));
         picture.timeTicks.push_back({{x, picture.bottom},
                                      {x, picture.bottom + kTickLength},
                                      Place(label, x - label.size.width / 2, labelTop)});
@@ -165,15 +254,59 @@ void AddLegend(TrafficPicture& picture, const std::vector<MeasuredText>& labels,
     for (size_t i = 0; i < kTrafficDirections.size(); ++i) {
         const int sampleY = top + textHeight / 2;
         const int textX = x + kLegendSampleLength + kLegendTextGap;
-        picture.legend.push_back({PenOf(kTrafficDirections[i]),
-                                  {x, sampleY},
-                                  {x + kLegendSampleLength, sampleY},
-                                  Place(labels[i], textX, top)});
+        LegendEntry entry{PenOf(kTrafficDirections[i]),
+                          {x, sampleY},
+                          {x + kLegendSampleLength, sampleY},
+                          {},
+                          Place(labels[i], textX, top)};
+        // Its dashes stay as they are while the plot's move on.
+        AddStrokes(entry.strokes, 0, entry.pen, {entry.sampleFrom, entry.sampleTo});
+        picture.legend.push_back(std::move(entry));
         x = textX + labels[i].size.width + kLegendEntryGap;
     }
 }
 
 }  // namespace
+
+int64_t ColumnOf(int64_t timeMs, int plotWidth)
+{
+    const int64_t scaled = timeMs * plotWidth;
+    return scaled / kTrafficSpanMs - (scaled % kTrafficSpanMs < 0 ? 1 : 0);
+}
+
+RateScale ScaleOf(const TrafficSpan& span, bool bits)
+{
+    return ChooseScale(HighestInSpan(span), bits);
+}
+
+PixelRect PlotPixels(const TrafficPicture& picture)
+{
+    return {picture.left, picture.top - 1, picture.right + 1, picture.bottom + 1};
+}
+
+std::vector<PixelPoint> StrokeWithin(const std::vector<PixelPoint>& stroke, int fromX, int toX)
+{
+    fromX -= kStrokeMargin;
+    toX += kStrokeMargin;
+    size_t first = 0;
+    while (first + 1 < stroke.size() && stroke[first + 1].x < fromX) {
+        ++first;
+    }
+    size_t last = first;
+    while (last + 1 < stroke.size() && stroke[last].x <= toX) {
+        ++last;
+    }
+    int lowest = stroke.empty() ? 0 : stroke[first].x;
+    int highest = lowest;
+    for (size_t i = first; i <= last && i < stroke.size(); ++i) {
+        lowest = std::min(lowest, stroke[i].x);
+        highest = std::max(highest, stroke[i].x);
+    }
+    if (stroke.empty() || highest < fromX || lowest > toX) {
+        return {};
+    }
+    return {stroke.begin() + static_cast<std::ptrdiff_t>(first), stroke.begin() + static_cast<std::ptrdiff_t>(last) + 1};
+}
 
 PenStyle PenOf(TrafficDirection direction)
 {
@@ -181,10 +314,13 @@ PenStyle PenOf(TrafficDirection direction)
 }
 
 TrafficPicture LayoutTrafficGraph(const TrafficSpan& span, bool bits, int width, int height,
-                                  const TextMeasure& measure)
+                                  const TextMeasure& measure, int linesFromX)
 {
     TrafficPicture picture;
-    picture.scale = ChooseScale(HighestShown(span), bits);
+    picture.width = width;
+    picture.height = height;
+    picture.bits = bits;
+    picture.scale = ScaleOf(span, bits);
 
     std::vector<MeasuredText> gridLabels;
     for (int line = 0; line <= picture.scale.intervals; ++line) {
@@ -218,13 +354,14 @@ TrafficPicture LayoutTrafficGraph(const TrafficSpan& span, bool bits, int width,
         return TrafficPicture{};
     }
     picture.hasPlot = true;
+    picture.nowColumn = ColumnOf(span.nowMs, PlotWidth(picture));
 
     AddGridLines(picture, gridLabels);
     const int timeLabelTop = picture.bottom + std::max(kTickLength, halfText) + kRowGap;
-    AddTimeTicks(picture, span, timeLabels, timeLabelTop);
+    AddTimeTicks(picture, timeLabels, timeLabelTop);
     AddLegend(picture, legendLabels, timeLabelTop + textHeight + kRowGap, textHeight);
     for (const TrafficDirection direction : kTrafficDirections) {
-        picture.lines.push_back(LineOf(picture, span, direction));
+        picture.lines.push_back(LineOf(picture, span, direction, linesFromX));
     }
     return picture;
 }
