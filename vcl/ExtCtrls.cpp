@@ -73,6 +73,18 @@ void TPaintBox::Invalidate()
         handle->Invalidate();
 }
 
+void TPaintBox::InvalidateRect(const TRect& rect)
+{
+    if (auto* handle = PaintHandle())
+        handle->InvalidateRect(rect);
+}
+
+void TPaintBox::Scroll(const TRect& rect, int dx)
+{
+    if (auto* handle = PaintHandle())
+        handle->Scroll(rect, dx);
+}
+
 void TPaintBox::SetAccessibleName(std::string name)
 {
     if (name == accessibleName_)

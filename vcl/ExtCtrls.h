@@ -48,6 +48,13 @@ public:
     void Paint(TWSCanvas& native);
     // Draws the box again soon.
     void Invalidate();
+    // Draws `rect` of it again soon.
+    void InvalidateRect(const TRect& rect);
+    // Moves the picture in `rect` dx pixels sideways and draws the part it
+    // uncovers again soon: cheaper than drawing it all when little is new.
+    // OnPaint draws the whole of Canvas().ClipRect(), as the box is not
+    // cleared first.
+    void Scroll(const TRect& rect, int dx);
 
     bool ReadProperty(const TFormProperty& property) override;
 

@@ -61,6 +61,10 @@ public:
     void FillRect(const TRect& rect);
     void TextOut(int x, int y, const std::string& text);
     TSize TextExtent(const std::string& text);
+    // The part of the box this paint draws: nothing outside it shows.
+    TRect ClipRect() const { return native_.ClipRect(); }
+    // Draws nothing outside `rect` for the rest of the paint.
+    void IntersectClipRect(const TRect& rect) { native_.IntersectClipRect(rect); }
 
 private:
     TWSCanvas& native_;

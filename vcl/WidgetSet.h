@@ -172,6 +172,9 @@ public:
     // Text in the form's font with its top left at (x, y), on no background.
     virtual void TextOut(int x, int y, const std::string& text) = 0;
     virtual TSize TextExtent(const std::string& text) = 0;
+    // In the box's own pixels, right and bottom just outside.
+    virtual TRect ClipRect() = 0;
+    virtual void IntersectClipRect(const TRect& rect) = 0;
 };
 
 // A control that the program draws (TPaintBox::Paint with a canvas).
@@ -179,6 +182,11 @@ class TWSPaintBox : public TWSControl {
 public:
     // Paints it again soon, once however often it is asked.
     virtual void Invalidate() = 0;
+    // Paints `rect` again soon.
+    virtual void InvalidateRect(const TRect& rect) = 0;
+    // Moves what `rect` shows dx pixels sideways, dropping what leaves it,
+    // and paints the part it uncovers again soon.
+    virtual void Scroll(const TRect& rect, int dx) = 0;
     virtual void SetAccessibleName(const std::string& name) = 0;
     virtual void SetAccessibleDescription(const std::string& description) = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
@@ -141,6 +142,12 @@ public:
     TWSControl* focusControl_ = nullptr;
 };
 
+std::string RectText(const TRect& r)
+{
+    return std::to_string(r.Left) + "," + std::to_string(r.Top) + " " + std::to_string(r.Right) + "," +
+           std::to_string(r.Bottom);
+}
+
 // Writes each drawing call as a line of text.
 class TFakeWSCanvas : public TWSCanvas {
 public:
@@ -153,7 +160,7 @@ public:
     void SetFontColor(TColor color) override { Note("font " + Hex(color)); }
     void FillRect(const TRect& r) override
     {
-        Note("fill " + Point({r.Left, r.Top}) + " " + Point({r.Right, r.Bottom}));
+        Note("fill " + RectText(r));
     }
     void Polyline(const std::vector<TPoint>& points) override
     {
@@ -170,6 +177,9 @@ public:
     {
         return {FakeScreen::kCharWidth * static_cast<int>(text.size()), FakeScreen::kTextHeight};
     }
+    TRect ClipRect() override { return clip; }
+    void IntersectClipRect(const TRect& r) override { Note("clip " + RectText(r)); }
+    TRect clip;
     std::vector<std::string> calls;
 
 private:
@@ -190,12 +200,22 @@ public:
     TBounds GetBounds() const override { return bounds_; }
     void SetVisible(bool) override {}
     void SetText(const std::string&) override {}
-    void Invalidate() override { ++invalidations_; }
+    void Invalidate() override
+    {
+        ++invalidations_;
+        requests_.push_back("all");
+    }
+    void InvalidateRect(const TRect& r) override { requests_.push_back("rect " + RectText(r)); }
+    void Scroll(const TRect& r, int dx) override
+    {
+        requests_.push_back("scroll " + RectText(r) + " by " + std::to_string(dx));
+    }
     void SetAccessibleName(const std::string& name) override { name_ = name; }
     void SetAccessibleDescription(const std::string& description) override { description_ = description; }
     TPaintBox& box_;
     TBounds bounds_;
     int invalidations_ = 0;
+    std::vector<std::string> requests_;
     std::string name_;
     std::string description_;
 };
@@ -523,9 +543,21 @@ const TWSControl* NativeFocusControl(const TLabel& label)
 
 std::vector<std::string> PaintNative(TPaintBox& box)
 {
+    return PaintNative(box, {0, 0, box.Width, box.Height});
+}
+
+std::vector<std::string> PaintNative(TPaintBox& box, const TRect& clip)
+{
     TFakeWSCanvas canvas;
+    canvas.clip = clip;
     box.Paint(canvas);
     return canvas.calls;
+}
+
+std::vector<std::string> NativePaintRequests(TPaintBox& box)
+{
+    auto* native = static_cast<TFakeWSPaintBox*>(box.Handle());
+    return std::exchange(native->requests_, {});
 }
 
 int NativeInvalidations(const TPaintBox& box)

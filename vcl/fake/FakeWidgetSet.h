@@ -70,9 +70,15 @@ std::string NativeText(const TLabel& label);
 const TWSControl* NativeFocusControl(const TLabel& label);
 // Paints the box as its window would, and gives each drawing call as text:
 // "pen <colour> <style> <width>", "brush <colour>", "font <colour>",
-// "fill x,y x,y", "polyline x,y x,y...", "text x,y <text>".
+// "fill x,y x,y", "polyline x,y x,y...", "text x,y <text>", "clip x,y x,y".
 std::vector<std::string> PaintNative(TPaintBox& box);
+// Paints only `clip` of it, as a window does after a Scroll.
+std::vector<std::string> PaintNative(TPaintBox& box, const TRect& clip);
+// Whole invalidations.
 int NativeInvalidations(const TPaintBox& box);
+// What was asked of the box since the last call, oldest first: "all",
+// "rect x,y x,y", "scroll x,y x,y by dx".
+std::vector<std::string> NativePaintRequests(TPaintBox& box);
 std::string NativeAccessibleName(const TPaintBox& box);
 std::string NativeAccessibleDescription(const TPaintBox& box);
 // How many times the form was shown or brought to the front.

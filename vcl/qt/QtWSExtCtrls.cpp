@@ -1,5 +1,6 @@
 // The handles of the window timer, on a QTimer whose ticks arrive in the
 // message loop, and of the paint box.
+#include <QRect>
 #include <QTimer>
 
 #include <algorithm>
@@ -31,6 +32,11 @@ private:
     QTimer timer_;
 };
 
+QRect QtRect(const TRect& rect)
+{
+    return QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+}
+
 class TQtWSPaintBox : public TQtWSControl<TWSPaintBox, QtPaintBoxWidget> {
 public:
     TQtWSPaintBox(TPaintBox& paintBox, QWidget& parent)
@@ -42,6 +48,17 @@ public:
     {
         if (widget_)
             widget_->update();
+    }
+    void InvalidateRect(const TRect& rect) override
+    {
+        if (widget_)
+            widget_->update(QtRect(rect));
+    }
+    // Qt moves the pixels in its backing store, or on the X server.
+    void Scroll(const TRect& rect, int dx) override
+    {
+        if (widget_)
+            widget_->scroll(dx, 0, QtRect(rect));
     }
     void SetAccessibleName(const std::string& name) override
     {

@@ -31,9 +31,10 @@ QColor QtColor(TColor color, const QPalette& palette)
     }
 }
 
-TQtWSCanvas::TQtWSCanvas(QPainter& painter, const QPalette& palette)
+TQtWSCanvas::TQtWSCanvas(QPainter& painter, const QPalette& palette, const QRect& clip)
     : painter_(painter),
       palette_(palette),
+      clip_(clip),
       brushColor_(QtColor(clWindow, palette)),
       fontColor_(QtColor(clWindowText, palette))
 {
@@ -43,8 +44,9 @@ void TQtWSCanvas::SetPen(TColor color, TPenStyle style, int width)
 {
     // Square ends, so that both ends of a line are drawn. They lengthen
     // each dash and dot by the pen's width, which the patterns (in widths)
-    // leave room for: dashes of 5 and dots of 2 with gaps of 2.
-    QPen pen(QtColor(color, palette_), std::max(1, width), Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin);
+    // leave room for: dashes of 5 and dots of 2 with gaps of 2. Mitred
+    // joins, as on Windows: round ones cost Qt a curve at every point.
+    QPen pen(QtColor(color, palette_), std::max(1, width), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     if (style == psDash)
         pen.setDashPattern({4, 3});
     else if (style == psDot)
@@ -60,6 +62,17 @@ void TQtWSCanvas::SetBrushColor(TColor color)
 void TQtWSCanvas::SetFontColor(TColor color)
 {
     fontColor_ = QtColor(color, palette_);
+}
+
+TRect TQtWSCanvas::ClipRect()
+{
+    return {clip_.left(), clip_.top(), clip_.right() + 1, clip_.bottom() + 1};
+}
+
+void TQtWSCanvas::IntersectClipRect(const TRect& rect)
+{
+    painter_.setClipRect(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top),
+                         Qt::IntersectClip);
 }
 
 void TQtWSCanvas::FillRect(const TRect& rect)

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QRect>
 
 #include <string>
 #include <vector>
@@ -19,8 +20,9 @@ QColor QtColor(TColor color, const QPalette& palette);
 
 class TQtWSCanvas : public TWSCanvas {
 public:
-    // Draws with `painter` in the colours of `palette`.
-    TQtWSCanvas(QPainter& painter, const QPalette& palette);
+    // Draws with `painter` in the colours of `palette`; the paint draws
+    // `clip`.
+    TQtWSCanvas(QPainter& painter, const QPalette& palette, const QRect& clip);
 
     void SetPen(TColor color, TPenStyle style, int width) override;
     void SetBrushColor(TColor color) override;
@@ -29,10 +31,13 @@ public:
     void Polyline(const std::vector<TPoint>& points) override;
     void TextOut(int x, int y, const std::string& text) override;
     TSize TextExtent(const std::string& text) override;
+    TRect ClipRect() override;
+    void IntersectClipRect(const TRect& rect) override;
 
 private:
     QPainter& painter_;
     const QPalette& palette_;
+    QRect clip_;
     QColor brushColor_;
     QColor fontColor_;
 };

@@ -86,6 +86,14 @@ public:
 class TQtWSLabel : public TQtWSControl<TWSLabel, QtLabelWidget> {
 public:
     TQtWSLabel(TLabel& label, QWidget& parent) : TQtWSControl(new QtLabelWidget(label, &parent)) {}
+    // Its size is the form's, fixed: then a new text asks nothing of the
+    // form's layout, where a label that may grow posts it a request.
+    void SetBounds(const TBounds& bounds) override
+    {
+        TQtWSControl::SetBounds(bounds);
+        if (widget_)
+            widget_->setFixedSize(bounds.Width, bounds.Height);
+    }
     void SetText(const std::string& text) override
     {
         if (widget_)

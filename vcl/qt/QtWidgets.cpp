@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
@@ -177,12 +178,21 @@ QtLabelWidget::QtLabelWidget(TLabel& owner, QWidget* parent) : QtOwnedWidget(own
     setTextFormat(Qt::PlainText);
 }
 
-void QtPaintBoxWidget::paintEvent(QPaintEvent*)
+QtPaintBoxWidget::QtPaintBoxWidget(TPaintBox& owner, QWidget* parent) : QtOwnedWidget(owner, parent)
+{
+    // It paints its background itself, so Qt need not paint the form's
+    // under it first, and it can move its pixels (scroll) in place.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void QtPaintBoxWidget::paintEvent(QPaintEvent* event)
 {
     if (!owner_)
         return;
     QPainter painter(this);
-    TQtWSCanvas canvas(painter, palette());
+    // What the program leaves undrawn shows the form's colour.
+    painter.fillRect(event->rect(), palette().window());
+    TQtWSCanvas canvas(painter, palette(), event->rect());
     RunHandler([this, &canvas] { owner_->Paint(canvas); });
 }
 

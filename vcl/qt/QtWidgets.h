@@ -112,7 +112,7 @@ public:
 // Painted by its control, on a canvas over Qt's painter.
 class QtPaintBoxWidget : public QtOwnedWidget<QWidget, TPaintBox> {
 public:
-    using QtOwnedWidget::QtOwnedWidget;
+    QtPaintBoxWidget(TPaintBox& owner, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -87,7 +87,25 @@ public:
     // What it shows is its picture; the name goes to assistive tools.
     void SetText(const std::string&) override {}
 
-    void Invalidate() override { InvalidateRect(hwnd_, nullptr, FALSE); }
+    void Invalidate() override { ::InvalidateRect(hwnd_, nullptr, FALSE); }
+
+    void InvalidateRect(const TRect& rect) override
+    {
+        const RECT scaled = Scaled(rect);
+        ::InvalidateRect(hwnd_, &scaled, FALSE);
+    }
+
+    void Scroll(const TRect& rect, int dx) override
+    {
+        const UINT dpi = Win32WindowDpi(hwnd_);
+        // Only a move by whole screen pixels keeps the picture as drawn.
+        if (dx * static_cast<int>(dpi) % 96 != 0) {
+            InvalidateRect(rect);
+            return;
+        }
+        const RECT scaled = Scaled(rect);
+        ScrollWindowEx(hwnd_, Win32Scale(dx, dpi), 0, &scaled, &scaled, nullptr, nullptr, SW_INVALIDATE);
+    }
 
     // Readers that name a window by its text (Wine's proxy) read the name
     // there; the annotations are for Windows' own.
@@ -105,6 +123,13 @@ public:
     void Paint();
 
 private:
+    RECT Scaled(const TRect& rect) const
+    {
+        const UINT dpi = Win32WindowDpi(hwnd_);
+        return {Win32Scale(rect.Left, dpi), Win32Scale(rect.Top, dpi), Win32Scale(rect.Right, dpi),
+                Win32Scale(rect.Bottom, dpi)};
+    }
+
     TPaintBox& owner_;
     bool annotated_ = false;
 };
@@ -113,16 +138,18 @@ void TWin32WSPaintBox::Paint()
 {
     PAINTSTRUCT paint{};
     HDC screen = BeginPaint(hwnd_, &paint);
-    RECT client{};
-    GetClientRect(hwnd_, &client);
+    const RECT& dirty = paint.rcPaint;
+    // A bitmap of the part painted only, at its place in the box.
     HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = memory ? CreateCompatibleBitmap(screen, client.right, client.bottom) : nullptr;
+    HBITMAP bitmap =
+        memory ? CreateCompatibleBitmap(screen, dirty.right - dirty.left, dirty.bottom - dirty.top) : nullptr;
     if (bitmap) {
         HGDIOBJ old = SelectObject(memory, bitmap);
+        SetViewportOrgEx(memory, -dirty.left, -dirty.top, nullptr);
         // What the program leaves undrawn shows the form behind it.
-        FillRect(memory, &client, GetSysColorBrush(COLOR_BTNFACE));
+        FillRect(memory, &dirty, GetSysColorBrush(COLOR_BTNFACE));
         {
-            TWin32WSCanvas canvas(memory, Win32WindowDpi(hwnd_), Win32FontOf(hwnd_));
+            TWin32WSCanvas canvas(memory, Win32WindowDpi(hwnd_), Win32FontOf(hwnd_), dirty);
             Win32Guarded([&] { owner_.Paint(canvas); });
         }
         BitBlt(screen, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,

@@ -34,8 +34,8 @@ COLORREF Win32ColorOf(TColor color)
 
 }  // namespace
 
-TWin32WSCanvas::TWin32WSCanvas(HDC dc, UINT dpi, HFONT font)
-    : dc_(dc), dpi_(dpi), savedState_(SaveDC(dc)), brushColor_(Win32ColorOf(clWindow))
+TWin32WSCanvas::TWin32WSCanvas(HDC dc, UINT dpi, HFONT font, const RECT& clip)
+    : dc_(dc), dpi_(dpi), clip_(clip), savedState_(SaveDC(dc)), brushColor_(Win32ColorOf(clWindow))
 {
     SetBkMode(dc_, TRANSPARENT);
     SetTextAlign(dc_, TA_LEFT | TA_TOP | TA_NOUPDATECP);
@@ -92,6 +92,19 @@ void TWin32WSCanvas::Polyline(const std::vector<TPoint>& points)
 void TWin32WSCanvas::TextOut(int x, int y, const std::string& text)
 {
     TextOutA(dc_, Scaled(x), Scaled(y), text.c_str(), static_cast<int>(text.size()));
+}
+
+TRect TWin32WSCanvas::ClipRect()
+{
+    // Every 96-dpi pixel the paint touches.
+    const int dpi = static_cast<int>(dpi_);
+    return {clip_.left * 96 / dpi, clip_.top * 96 / dpi, (clip_.right * 96 + dpi - 1) / dpi,
+            (clip_.bottom * 96 + dpi - 1) / dpi};
+}
+
+void TWin32WSCanvas::IntersectClipRect(const TRect& rect)
+{
+    ::IntersectClipRect(dc_, Scaled(rect.Left), Scaled(rect.Top), Scaled(rect.Right), Scaled(rect.Bottom));
 }
 
 TSize TWin32WSCanvas::TextExtent(const std::string& text)

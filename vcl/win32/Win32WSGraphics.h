@@ -10,9 +10,9 @@
 
 class TWin32WSCanvas final : public TWSCanvas {
 public:
-    // Draws on `dc` at `dpi`, with `font` for text; gives `dc` back as it
-    // found it.
-    TWin32WSCanvas(HDC dc, UINT dpi, HFONT font);
+    // Draws on `dc` at `dpi`, with `font` for text, for a paint of `clip`
+    // (in the DC's pixels); gives `dc` back as it found it.
+    TWin32WSCanvas(HDC dc, UINT dpi, HFONT font, const RECT& clip);
     ~TWin32WSCanvas() override;
     TWin32WSCanvas(const TWin32WSCanvas&) = delete;
     TWin32WSCanvas& operator=(const TWin32WSCanvas&) = delete;
@@ -24,12 +24,15 @@ public:
     void Polyline(const std::vector<TPoint>& points) override;
     void TextOut(int x, int y, const std::string& text) override;
     TSize TextExtent(const std::string& text) override;
+    TRect ClipRect() override;
+    void IntersectClipRect(const TRect& rect) override;
 
 private:
     int Scaled(int value) const { return Win32Scale(value, dpi_); }
 
     HDC dc_;
     UINT dpi_;
+    RECT clip_;
     int savedState_;
     HPEN pen_ = nullptr;
     COLORREF brushColor_;
