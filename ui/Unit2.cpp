@@ -1,8 +1,10 @@
 #include "ui/Unit2.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
+#include "core/GraphUpdate.h"
 #include "core/RateText.h"
 #include "core/TrafficGraph.h"
 
@@ -19,43 +21,52 @@ TColor ColorOf(TrafficDirection direction)
     return direction == TrafficDirection::Received ? kReceivedColor : kSentColor;
 }
 
-TPenStyle PenStyleOf(PenStyle pen)
+TRect RectOf(const PixelRect& rect)
 {
-    return pen == PenStyle::Dashed ? psDash : psSolid;
+    return {rect.left, rect.top, rect.right, rect.bottom};
 }
 
-TPoint PointOf(PixelPoint point)
+bool Inside(const TRect& inner, const PixelRect& outer)
 {
-    return {point.x, point.y};
+    return inner.Left >= outer.left && inner.Top >= outer.top && inner.Right <= outer.right &&
+           inner.Bottom <= outer.bottom;
 }
 
-void DrawMark(TCanvas& canvas, const AxisMark& mark)
+void DrawStroke(TCanvas& canvas, const std::vector<PixelPoint>& stroke)
+{
+    std::vector<TPoint> points;
+    points.reserve(stroke.size());
+    for (const PixelPoint& point : stroke)
+        points.push_back({point.x, point.y});
+    canvas.Polyline(points);
+}
+
+void DrawMark(TCanvas& canvas, const AxisMark& mark, bool withLabel)
 {
     canvas.Pen = {clGrayText, psSolid, 1};
     canvas.MoveTo(mark.from.x, mark.from.y);
     canvas.LineTo(mark.to.x, mark.to.y);
-    canvas.TextOut(mark.label.x, mark.label.y, mark.label.text);
+    if (withLabel)
+        canvas.TextOut(mark.label.x, mark.label.y, mark.label.text);
 }
 
-void DrawLine(TCanvas& canvas, const PlotLine& line)
+// Only what reaches the part of the box being painted: a paint of a few
+// new columns draws a few short lines.
+void DrawLine(TCanvas& canvas, const PlotLine& line, const TRect& painted)
 {
-    canvas.Pen = {ColorOf(line.direction), PenStyleOf(line.pen), kLineWidth};
-    for (const std::vector<PixelPoint>& run : line.runs) {
-        std::vector<TPoint> points;
-        for (const PixelPoint& point : run)
-            points.push_back(PointOf(point));
-        // A reading between two gaps: a dot, a line one pixel long.
-        if (points.size() == 1)
-            points.push_back({points[0].X + 1, points[0].Y});
-        canvas.Polyline(points);
+    canvas.Pen = {ColorOf(line.direction), psSolid, kLineWidth};
+    for (const std::vector<PixelPoint>& stroke : line.strokes) {
+        const std::vector<PixelPoint> part = StrokeWithin(stroke, painted.Left, painted.Right - 1);
+        if (!part.empty())
+            DrawStroke(canvas, part);
     }
 }
 
 void DrawLegend(TCanvas& canvas, const LegendEntry& entry, TrafficDirection direction)
 {
-    canvas.Pen = {ColorOf(direction), PenStyleOf(entry.pen), kLineWidth};
-    canvas.MoveTo(entry.sampleFrom.x, entry.sampleFrom.y);
-    canvas.LineTo(entry.sampleTo.x, entry.sampleTo.y);
+    canvas.Pen = {ColorOf(direction), psSolid, kLineWidth};
+    for (const std::vector<PixelPoint>& stroke : entry.strokes)
+        DrawStroke(canvas, stroke);
     canvas.TextOut(entry.label.x, entry.label.y, entry.label.text);
 }
 
@@ -92,6 +103,7 @@ void TForm2::ShowInterface(size_t position)
     const std::vector<HistoryInterface> interfaces = history_.Interfaces();
     if (!interfaces.empty())
         shown_ = interfaces[position < interfaces.size() ? position : 0].key;
+    onScreen_.reset();
     HistoryChanged();
     Show();
 }
@@ -101,7 +113,24 @@ void TForm2::HistoryChanged()
     span_ = shown_ ? history_.Span(*shown_) : TrafficSpan{};
     ListInterfaces();
     ShowFigures();
-    PaintBox1->Invalidate();
+    UpdatePicture();
+}
+
+void TForm2::UpdatePicture()
+{
+    const GraphUpdate update =
+        onScreen_ ? PlanGraphUpdate(*onScreen_, span_, CheckBox1->Checked, PaintBox1->Width, PaintBox1->Height)
+                  : GraphUpdate{};
+    if (update.whole) {
+        onScreen_.reset();
+        PaintBox1->Invalidate();
+        return;
+    }
+    // The pixels move now; the paint then draws what they uncovered.
+    onScreen_->nowColumn += update.shift;
+    if (update.shift > 0)
+        PaintBox1->Scroll(RectOf(update.moved), -update.shift);
+    PaintBox1->InvalidateRect(RectOf(update.redrawn));
 }
 
 void TForm2::ListInterfaces()
@@ -135,6 +164,7 @@ void TForm2::ComboBox1Change()
     const int chosen = ComboBox1->ItemIndex;
     if (chosen >= 0 && static_cast<size_t>(chosen) < interfaces.size())
         shown_ = interfaces[static_cast<size_t>(chosen)].key;
+    onScreen_.reset();
     HistoryChanged();
 }
 
@@ -148,29 +178,49 @@ void TForm2::Button1Click()
     Close();
 }
 
+TextSize TForm2::MeasureText(TCanvas& canvas, const std::string& text)
+{
+    const auto known = textSizes_.find(text);
+    if (known != textSizes_.end())
+        return known->second;
+    const TSize size = canvas.TextExtent(text);
+    return textSizes_[text] = TextSize{size.cx, size.cy};
+}
+
 void TForm2::PaintBox1Paint()
 {
     TCanvas& canvas = PaintBox1->Canvas();
+    const TRect painted = canvas.ClipRect();
     const int width = PaintBox1->Width;
     const int height = PaintBox1->Height;
     canvas.Brush.Color = clWindow;
-    canvas.FillRect({0, 0, width, height});
+    canvas.FillRect(painted);
 
-    const TrafficPicture picture =
-        LayoutTrafficGraph(span_, CheckBox1->Checked, width, height, [&canvas](const std::string& text) {
-            const TSize size = canvas.TextExtent(text);
-            return TextSize{size.cx, size.cy};
-        });
-    if (!picture.hasPlot)
-        return;
-    canvas.Font.Color = clWindowText;
-    for (const AxisMark& mark : picture.gridLines)
-        DrawMark(canvas, mark);
-    for (const AxisMark& mark : picture.timeTicks)
-        DrawMark(canvas, mark);
-    const TrafficDirection directions[] = {TrafficDirection::Received, TrafficDirection::Sent};
-    for (size_t i = 0; i < picture.legend.size() && i < 2; ++i)
-        DrawLegend(canvas, picture.legend[i], directions[i]);
-    for (const PlotLine& line : picture.lines)
-        DrawLine(canvas, line);
+    // A paint inside the plot of the picture on the screen (new columns, or
+    // a window uncovering part of it) keeps its labels and their sizes.
+    const bool plotOnly = onScreen_ && onScreen_->width == width && onScreen_->height == height &&
+                          Inside(painted, PlotPixels(*onScreen_));
+    if (!plotOnly)
+        textSizes_.clear();
+    TrafficPicture picture = LayoutTrafficGraph(
+        span_, CheckBox1->Checked, width, height,
+        [this, &canvas](const std::string& text) { return MeasureText(canvas, text); },
+        plotOnly ? painted.Left : INT_MIN);
+    if (picture.hasPlot) {
+        canvas.Font.Color = clWindowText;
+        // The marks reach into the plot's edge rows (the time ticks' tops):
+        // they are drawn again with it, their labels not.
+        for (const auto* marks : {&picture.gridLines, &picture.timeTicks})
+            for (const AxisMark& mark : *marks)
+                DrawMark(canvas, mark, !plotOnly);
+        if (!plotOnly) {
+            const TrafficDirection directions[] = {TrafficDirection::Received, TrafficDirection::Sent};
+            for (size_t i = 0; i < picture.legend.size() && i < 2; ++i)
+                DrawLegend(canvas, picture.legend[i], directions[i]);
+        }
+        canvas.IntersectClipRect(RectOf(PlotPixels(picture)));
+        for (const PlotLine& line : picture.lines)
+            DrawLine(canvas, line, painted);
+    }
+    onScreen_ = std::move(picture);
 }

@@ -2,8 +2,11 @@
 // second over the last minutes, drawn from the main window's history.
 #pragma once
 
+#include <map>
 #include <optional>
+#include <string>
 
+#include "core/TrafficGraph.h"
 #include "core/TrafficHistory.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/FormReader.h"
@@ -44,6 +47,9 @@ private:
     // shown selected.
     void ListInterfaces();
     void ShowFigures();
+    // Asks the box for what changed: the plot moved on, or all of it.
+    void UpdatePicture();
+    TextSize MeasureText(TCanvas& canvas, const std::string& text);
 
     const TTrafficHistory& history_;
     // The shown interface's samples as of the last refresh: the figures and
@@ -52,4 +58,10 @@ private:
     // Kept by identity: a re-sort or an interface coming or going leaves
     // the one shown.
     std::optional<InterfaceKey> shown_;
+    // The picture on the screen, its nowColumn where its pixels are; none
+    // while a whole paint is due.
+    std::optional<TrafficPicture> onScreen_;
+    // The labels' sizes, measured again by each whole paint: a paint of the
+    // plot alone measures nothing.
+    std::map<std::string, TextSize> textSizes_;
 };

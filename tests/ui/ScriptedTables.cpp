@@ -69,3 +69,13 @@ IfTableSnapshot ScriptedTables::Next(bool sortByIndex)
     }
     return last_;
 }
+
+IfTableSnapshot SwayingTraffic::Next()
+{
+    if (second_ > 0) {
+        in_ += 400 * (second_ % 7) + 100;
+        out_ += 90 * ((second_ + 3) % 7) + 50;
+    }
+    ++second_;
+    return Table({{2, "eth0", in_, out_}});
+}

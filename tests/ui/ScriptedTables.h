@@ -22,6 +22,19 @@ IfTableSnapshot Table(std::initializer_list<RowFields> rows);
 IfTableSnapshot TableOf(int interfaces);
 IfTableSnapshot FailedRead();
 
+// eth0 (index 2) with rates going up and down each second, the highest
+// every 7 s: a graph's scale holds as time goes on.
+class SwayingTraffic {
+public:
+    // The table a second after the last one (the first: counters 0).
+    IfTableSnapshot Next();
+
+private:
+    uint32_t second_ = 0;
+    uint32_t in_ = 0;
+    uint32_t out_ = 0;
+};
+
 // Hands out the queued tables in order, then the last one again; records
 // the sort flag of every read.
 class ScriptedTables {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,20 +134,25 @@ TEST_F(GraphWindowTest, ThePlotIsDrawnWhereTheGeometrySays)
     ASSERT_EQ(picture.lines.size(), 2u);
 
     const std::vector<std::string> calls = PaintNative(*graph.PaintBox1);
-    const std::string pens[] = {"pen 00e07a1f solid 2", "pen 00006ce0 dash 2"};
+    // The lines only inside the plot, each stroke (the dashes of the dashed
+    // one) in its colour.
+    const std::string clip = "clip " + std::to_string(picture.left) + "," + std::to_string(picture.top - 1) +
+                             " " + std::to_string(picture.right + 1) + "," + std::to_string(picture.bottom + 1);
+    const auto clipped = std::find(calls.begin(), calls.end(), clip);
+    ASSERT_NE(clipped, calls.end()) << clip;
+    const std::string pens[] = {"pen 00e07a1f solid 2", "pen 00006ce0 solid 2"};
     for (size_t l = 0; l < 2; ++l) {
-        ASSERT_FALSE(picture.lines[l].runs.empty()) << l;
-        for (const auto& run : picture.lines[l].runs) {
+        ASSERT_FALSE(picture.lines[l].strokes.empty()) << l;
+        const auto pen = std::find(clipped, calls.end(), pens[l]);
+        ASSERT_NE(pen, calls.end()) << pens[l];
+        for (const auto& stroke : picture.lines[l].strokes) {
             std::string polyline = "polyline";
-            for (const PixelPoint& point : run)
+            for (const PixelPoint& point : stroke)
                 polyline += " " + std::to_string(point.x) + "," + std::to_string(point.y);
-            if (run.size() == 1)
-                polyline += " " + std::to_string(run[0].x + 1) + "," + std::to_string(run[0].y);
-            const auto drawn = std::find(calls.begin(), calls.end(), polyline);
-            ASSERT_NE(drawn, calls.end()) << polyline;
-            EXPECT_EQ(*(drawn - 1), pens[l]) << polyline;
+            EXPECT_NE(std::find(pen, calls.end(), polyline), calls.end()) << polyline;
         }
     }
+    EXPECT_GT(picture.lines[1].strokes.size(), picture.lines[1].runs.size()) << "the sent line is dashed";
     // Every grid line's and time tick's label is written where it is placed.
     for (const auto* marks : {&picture.gridLines, &picture.timeTicks})
         for (const AxisMark& mark : *marks) {
@@ -154,6 +160,55 @@ TEST_F(GraphWindowTest, ThePlotIsDrawnWhereTheGeometrySays)
                                      std::to_string(mark.label.y) + " " + mark.label.text;
             EXPECT_NE(std::find(calls.begin(), calls.end(), text), calls.end()) << text;
         }
+}
+
+TEST_F(GraphWindowTest, ARefreshMovesThePlotAndDrawsOnlyItsNewColumns)
+{
+    Start(Table({{2, "eth0", 0, 0}}));
+    uint32_t in = 0;
+    for (int second = 1; second <= 20; ++second)
+        Read(Table({{2, "eth0", in += 1000, 0}}), 1000);
+    TForm2& graph = OpenGraph(1);
+    EXPECT_EQ(NativePaintRequests(*graph.PaintBox1).back(), "all");
+    PaintNative(*graph.PaintBox1);
+
+    // The next second: the plot moves left by its columns for a second and
+    // the newest line's end is drawn again; nothing else.
+    const std::string figuresBefore = NativeText(*graph.Label1);
+    Read(Table({{2, "eth0", in += 1000, 0}}), 1000);
+    const std::vector<std::string> requests = NativePaintRequests(*graph.PaintBox1);
+    ASSERT_EQ(requests.size(), 2u) << ::testing::PrintToString(requests);
+    EXPECT_EQ(requests[0].rfind("scroll ", 0), 0u) << requests[0];
+    EXPECT_EQ(requests[1].rfind("rect ", 0), 0u) << requests[1];
+    EXPECT_EQ(NativeText(*graph.Label1), figuresBefore) << "the same steady 1 kB/s";
+
+    // Painting those columns fills them and draws short lines, no text.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(std::sscanf(requests[1].c_str(), "rect %d,%d %d,%d", &left, &top, &right, &bottom), 4);
+    EXPECT_LT(right - left, 10);
+    const std::vector<std::string> calls = PaintNative(*graph.PaintBox1, {left, top, right, bottom});
+    EXPECT_EQ(calls.at(1), "fill " + std::to_string(left) + "," + std::to_string(top) + " " +
+                               std::to_string(right) + "," + std::to_string(bottom));
+    // The grid lines across, then the plot's lines: only those near.
+    int lines = 0;
+    bool clipped = false;
+    for (const std::string& call : calls) {
+        EXPECT_NE(call.rfind("text ", 0), 0u) << call;
+        clipped = clipped || call.rfind("clip ", 0) == 0;
+        if (clipped && call.rfind("polyline ", 0) == 0) {
+            ++lines;
+            int x = 0;
+            for (size_t at = call.find(' '); at != std::string::npos; at = call.find(' ', at + 1)) {
+                std::sscanf(call.c_str() + at + 1, "%d", &x);
+                EXPECT_GT(x, left - 60) << call;
+            }
+        }
+    }
+    EXPECT_GT(lines, 0);
+
+    // Another interface, or bits, draws it all again.
+    graph.CheckBox1->Click();
+    EXPECT_EQ(NativePaintRequests(*graph.PaintBox1), (std::vector<std::string>{"all"}));
 }
 
 TEST_F(GraphWindowTest, EscapeClosesTheGraphAndLeavesTheMainWindow)

@@ -15,6 +15,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
@@ -280,6 +283,63 @@ double DistanceTo(const std::vector<PixelPoint>& run, double x, double y)
         best = std::min(best, std::hypot(x - (a.x + along * dx), y - (a.y + along * dy)));
     }
     return best;
+}
+
+// Records the part of the widget each paint draws.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget& widget) { widget.installEventFilter(this); }
+    std::vector<QRect> painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+};
+
+TEST_F(QtGraphWindowTest, AsTimeGoesOnThePlotShowsWhatAWholePaintDraws)
+{
+    // The scale holds, so each refresh moves the plot and draws its new
+    // columns only.
+    SwayingTraffic traffic;
+    Open(traffic.Next());
+    for (int second = 1; second <= 40; ++second)
+        Read(traffic.Next(), 1000);
+    RightClick(FocusList(1), 0, ClickEntry(kTrafficGraph));
+    ASSERT_NE(GraphWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(GraphWindow()));
+    Settle();
+    QWidget& box = *QtWidgetOf(*form->Form2->PaintBox1);
+    PaintWatch watch(box);
+    for (int second = 41; second <= 55; ++second)
+        Read(traffic.Next(), 1000);
+    ASSERT_FALSE(watch.painted.empty());
+    int narrow = 0;
+    for (const QRect& rect : watch.painted)
+        narrow += rect.width() < 12;
+    std::string rects;
+    for (const QRect& rect : watch.painted)
+        rects += " " + std::to_string(rect.x()) + "," + std::to_string(rect.width());
+    EXPECT_EQ(narrow, static_cast<int>(watch.painted.size())) << "each refresh draws a few columns:" << rects;
+
+    // What the screen shows, against the box painted whole.
+    const QPoint at = box.mapTo(GraphWindow(), QPoint(0, 0));
+    const QImage shown = box.screen()
+                             ->grabWindow(GraphWindow()->winId(), at.x(), at.y(), box.width(), box.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage whole = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), whole.size());
+    int differ = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != whole.pixel(x, y) && differ++ == 0)
+                first = {x, y};
+    EXPECT_EQ(differ, 0) << "the first at " << first.x() << "," << first.y();
 }
 
 TEST_F(QtGraphWindowTest, ThePlotsLinesAreWhereTheGraphsGeometryPutsThem)

@@ -6,6 +6,9 @@
 // two lines are on the screen where the graph's geometry puts them.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -172,6 +175,61 @@ bool Near(const Pixels& pixels, int x, int y, uint32_t color)
         }
     }
     return false;
+}
+
+// The width of each part of `box` that a paint draws, while it lives.
+class PaintWatch {
+public:
+    explicit PaintWatch(HWND box) : box_(box)
+    {
+        SetWindowSubclass(box_, Watch, 1, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~PaintWatch() { RemoveWindowSubclass(box_, Watch, 1); }
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+    std::vector<int> widths;
+
+private:
+    static LRESULT CALLBACK Watch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                  DWORD_PTR self)
+    {
+        RECT update{};
+        if (message == WM_PAINT && GetUpdateRect(window, &update, FALSE))
+            reinterpret_cast<PaintWatch*>(self)->widths.push_back(update.right - update.left);
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+    HWND box_;
+};
+
+TEST_F(GraphWindowTest, AsTimeGoesOnThePlotShowsWhatAWholePaintDraws)
+{
+    // The scale holds, so each refresh moves the plot and paints its new
+    // columns only.
+    SwayingTraffic traffic;
+    Start(traffic.Next());
+    for (int second = 1; second <= 40; ++second)
+        Read(traffic.Next(), 1000);
+    TForm2& graph = OpenGraph(1);
+    HWND box = Native(*graph.PaintBox1);
+    {
+        PaintWatch watch(box);
+        for (int second = 41; second <= 55; ++second) {
+            Read(traffic.Next(), 1000);
+            Settle();
+        }
+        // A few columns each; at 144 dpi a move of one column, not a whole
+        // number of screen pixels, paints the plot instead.
+        ASSERT_FALSE(watch.widths.empty());
+        const auto narrow = std::count_if(watch.widths.begin(), watch.widths.end(), [box](int width) {
+            return width < Win32Scale(12, Win32WindowDpi(box));
+        });
+        EXPECT_GE(narrow * 3, static_cast<long>(watch.widths.size()) * 2) << narrow << " of " << watch.widths.size();
+    }
+    const Pixels moved = ScreenPixelsOf(box);
+    InvalidateRect(box, nullptr, FALSE);
+    UpdateWindow(box);
+    Settle();
+    EXPECT_EQ(Compare(moved, ScreenPixelsOf(box)), "same");
 }
 
 TEST_F(GraphWindowTest, TheTwoLinesAreOnTheScreenWhereTheGeometrySays)
