@@ -10,6 +10,8 @@
 #       once open: where they hide no other measured window (a hidden part
 #       is not drawn) and none hides them. Says why and returns 1 when the
 #       window does not appear.
+#   close_graph PID
+#       Escape in that window, as a user closes it.
 #
 # Several Vantrel windows may lie on top of each other, so each is found by
 # its process (_NET_WM_PID, which Wine sets too) and raised first. Uses
@@ -50,6 +52,23 @@ open_graph() {
     echo "open_graph: \"Traffic Graph...\" of the list's menu opened no \"$graph_title\" window; the" \
         "windows of process $pid:" >&2
     windows_of "$pid" >&2
+    return 1
+}
+
+# Escape in the graph window of process PID, as a user closes it; returns 1
+# when it stays.
+close_graph() {
+    local window
+    window=$(xdotool search --all --onlyvisible --pid "$1" --name "^$graph_title\$" | head -n 1) || true
+    [ -n "$window" ] || return 0
+    # No window manager gives it the focus: it is given by hand.
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --window "$window" Escape
+    for _ in $(seq 50); do
+        xdotool search --all --onlyvisible --pid "$1" --name "^$graph_title\$" >/dev/null || return 0
+        sleep 0.1
+    done
+    echo "close_graph: Escape left the window \"$graph_title\" of process $1 open" >&2
     return 1
 }
 

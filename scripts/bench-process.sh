@@ -145,6 +145,7 @@ done
 # --- each window alone -------------------------------------------------------
 measure_pairs
 measure_waits
+measure_graph_turns
 
 # --- report -----------------------------------------------------------------
 "${measure[@]}" report "$RESULTS" --runs "$BENCH_RUNS" --seconds "$BENCH_SECONDS" \

@@ -17,6 +17,8 @@
 #   measure_pairs                       memory of each window beside the
 #                                       label window alone, to pairs.tsv
 #   measure_waits                       the idle window's waits under strace
+#   measure_graph_turns                 one Vantrel, its graph closed and
+#                                       open in turns, to turns.tsv
 #
 # They use the caller's in_ns, started_pids, work, RESULTS, measure, run,
 # pid_of and probe_of, and its knobs, and open_graph (scripts/bench-graph.sh).
@@ -151,4 +153,40 @@ measure_waits() {
         # Thread names, to read the above.
         cp "$work/strace.threads" "$RESULTS/strace-threads.txt" 2>/dev/null || true
     fi
+}
+
+# CPU per minute of process $1 over the next BENCH_SECONDS.
+cpu_per_minute() {
+    local before after
+    before=$("${measure[@]}" cpu "$1")
+    sleep "$BENCH_SECONDS"
+    after=$("${measure[@]}" cpu "$1")
+    awk -v before="$before" -v after="$after" -v seconds="$BENCH_SECONDS" \
+        'BEGIN { printf "%.1f", (after - before) / 1e6 * 60 / seconds }'
+}
+
+# One Vantrel with its graph closed, then open, BENCH_RUNS times: the same
+# process both ways, so that only the graph differs. (Two processes side by
+# side also differ in their windows' places and histories: two alike, one
+# with its graph opened once and closed again, were seen 20 ms a minute
+# apart.) The graph is opened and closed once first, so that both turns
+# hold its window. Lines "turn closed_ms open_ms", CPU per minute.
+measure_graph_turns() {
+    [ "$have_vantrel" = 1 ] && [ "$BENCH_GRAPH" = 1 ] || return 0
+    : >"$RESULTS/turns.tsv"
+    start_window "$work/turns.out" "$VANTREL"
+    local pid=$app_pid probe=$probe_pid turn closed open
+    sleep "$BENCH_WARMUP"
+    open_graph "$pid" 1300 20 1288 590 || exit 1
+    close_graph "$pid" || exit 1
+    for turn in $(seq "$BENCH_RUNS"); do
+        sleep 2
+        closed=$(cpu_per_minute "$pid")
+        open_graph "$pid" || exit 1
+        sleep 2
+        open=$(cpu_per_minute "$pid")
+        close_graph "$pid" || exit 1
+        echo "$turn $closed $open" >>"$RESULTS/turns.tsv"
+    done
+    kill "$pid" "$probe" 2>/dev/null || true
 }

@@ -398,6 +398,18 @@ def graph_open_and_closed(results, rows, seconds):
     return out
 
 
+def graph_turns(results):
+    """One Vantrel, its graph closed and open in turns (turns.tsv)."""
+    rows = read_rows(os.path.join(results, "turns.tsv"))
+    if not rows:
+        return []
+    ratios = ["%.2f" % (to_number(row[2]) / to_number(row[1])) for row in rows if to_number(row[1])]
+    return ["", "== The traffic graph closed and open in turns, one process, %d turns (turns.tsv)" % len(rows),
+            "  cpu per minute: open %s ms, closed %s ms; open / closed %s (median of the turns' ratios: %s)" % (
+                median([row[2] for row in rows]), median([row[1] for row in rows]), median(ratios),
+                " ".join(ratios))]
+
+
 def beside_the_label(results, runs):
     """Each window with only the label window beside it: run name rss uss pss
     label_rss label_uss label_pss."""
@@ -459,6 +471,7 @@ def appended(results, heading, *names):
 
 def report(results, runs, seconds, strace_seconds, loadavg):
     out = side_by_side(results, runs, seconds)
+    out += graph_turns(results)
     out += beside_the_label(results, runs)
     out += start_up(results)
     out += appended(results, "== Vantrel's threads: times put on a CPU per second, CPU over the window",
@@ -552,6 +565,11 @@ def main(argv=None):
     runs.add_argument("--probes", help='file of "name pid" lines of the map probes')
     runs.add_argument("--probe-dir", default=".", help="where NAME.RUN holds each probe's output")
     runs.set_defaults(run_verb=command_runs)
+
+    cpu = verbs.add_parser("cpu", help="CPU of a process so far over all its threads, ns")
+    cpu.add_argument("pid", type=int)
+    cpu.add_argument("--proc", default="/proc")
+    cpu.set_defaults(run_verb=lambda args: print(cpu_ns(args.proc, args.pid)))
 
     memory = verbs.add_parser("memory", help='"rss uss pss" of a process, KiB')
     memory.add_argument("pid", type=int)
