@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -13,12 +14,31 @@ constexpr std::array<const char*, 4> kBitUnits = {"bit/s", "kbit/s", "Mbit/s", "
 constexpr double kSmallestShown = 0.001;
 constexpr int kSignificantDigits = 3;
 
-// std::to_chars ignores the locale, so the decimal separator is always '.'.
+constexpr std::array<double, 6> kPowersOfTen = {1, 10, 100, 1000, 10000, 100000};
+// Below this a double holds every whole number: rounding it is exact.
+constexpr double kExactWholeNumbers = 9007199254740992.0;  // 2^53
+
+// `value` rounded to `decimals` places, written with a point
+// whatever the locale. Whole numbers do it: std::to_chars' fixed notation
+// would touch a quarter of a megabyte of libstdc++'s tables, and is kept
+// for the values too large for them.
 std::string Fixed(double value, int decimals)
 {
-    char text[512];  // the whole digits of the largest double, and more
-    const auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, decimals);
-    return std::string(text, result.ptr);
+    const size_t fraction = static_cast<size_t>(decimals);
+    const double scaled = fraction < kPowersOfTen.size() ? value * kPowersOfTen[fraction] : kExactWholeNumbers;
+    if (!(scaled < kExactWholeNumbers)) {
+        char text[512];  // the whole digits of the largest double, and more
+        const auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, decimals);
+        return std::string(text, result.ptr);
+    }
+    std::string digits = std::to_string(std::llround(scaled));
+    if (digits.size() <= fraction) {
+        digits.insert(0, fraction + 1 - digits.size(), '0');
+    }
+    if (fraction > 0) {
+        digits.insert(digits.size() - fraction, 1, '.');
+    }
+    return digits;
 }
 
 int SignificantDigits(std::string_view number)

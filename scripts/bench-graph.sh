@@ -61,11 +61,18 @@ close_graph() {
     local window
     window=$(xdotool search --all --onlyvisible --pid "$1" --name "^$graph_title\$" | head -n 1) || true
     [ -n "$window" ] || return 0
-    # No window manager gives it the focus: it is given by hand.
+    # No window manager moves the focus: it is given by hand, to the graph
+    # for the key (sent to a window by name, its release would go to one
+    # already gone), then back to the main window, which the next
+    # open_graph's keys reach.
     xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool key --window "$window" Escape
+    xdotool key Escape
     for _ in $(seq 50); do
-        xdotool search --all --onlyvisible --pid "$1" --name "^$graph_title\$" >/dev/null || return 0
+        if ! xdotool search --all --onlyvisible --pid "$1" --name "^$graph_title\$" >/dev/null; then
+            window=$(xdotool search --all --onlyvisible --pid "$1" --name "^$vantrel_title\$" | head -n 1) || true
+            [ -z "$window" ] || xdotool windowfocus --sync "$window" 2>/dev/null || true
+            return 0
+        fi
         sleep 0.1
     done
     echo "close_graph: Escape left the window \"$graph_title\" of process $1 open" >&2
