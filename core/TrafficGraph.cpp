@@ -286,26 +286,25 @@ PixelRect PlotPixels(const TrafficPicture& picture)
 
 std::vector<PixelPoint> StrokeWithin(const std::vector<PixelPoint>& stroke, int fromX, int toX)
 {
-    fromX -= kStrokeMargin;
-    toX += kStrokeMargin;
-    size_t first = 0;
-    while (first + 1 < stroke.size() && stroke[first + 1].x < fromX) {
-        ++first;
-    }
-    size_t last = first;
-    while (last + 1 < stroke.size() && stroke[last].x <= toX) {
-        ++last;
-    }
-    int lowest = stroke.empty() ? 0 : stroke[first].x;
-    int highest = lowest;
-    for (size_t i = first; i <= last && i < stroke.size(); ++i) {
-        lowest = std::min(lowest, stroke[i].x);
-        highest = std::max(highest, stroke[i].x);
-    }
-    if (stroke.empty() || highest < fromX || lowest > toX) {
+    if (stroke.empty()) {
         return {};
     }
-    return {stroke.begin() + static_cast<std::ptrdiff_t>(first), stroke.begin() + static_cast<std::ptrdiff_t>(last) + 1};
+    fromX -= kStrokeMargin;
+    toX += kStrokeMargin;
+    auto first = stroke.begin();
+    while (first + 1 != stroke.end() && (first + 1)->x < fromX) {
+        ++first;
+    }
+    auto end = first + 1;
+    while (end != stroke.end() && (end - 1)->x <= toX) {
+        ++end;
+    }
+    const auto [lowest, highest] =
+        std::minmax_element(first, end, [](PixelPoint a, PixelPoint b) { return a.x < b.x; });
+    if (highest->x < fromX || lowest->x > toX) {
+        return {};
+    }
+    return {first, end};
 }
 
 PenStyle PenOf(TrafficDirection direction)

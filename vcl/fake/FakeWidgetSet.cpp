@@ -142,10 +142,14 @@ public:
     TWSControl* focusControl_ = nullptr;
 };
 
+std::string PointText(TPoint point)
+{
+    return std::to_string(point.X) + "," + std::to_string(point.Y);
+}
+
 std::string RectText(const TRect& r)
 {
-    return std::to_string(r.Left) + "," + std::to_string(r.Top) + " " + std::to_string(r.Right) + "," +
-           std::to_string(r.Bottom);
+    return PointText({r.Left, r.Top}) + " " + PointText({r.Right, r.Bottom});
 }
 
 // Writes each drawing call as a line of text.
@@ -158,20 +162,17 @@ public:
     }
     void SetBrushColor(TColor color) override { Note("brush " + Hex(color)); }
     void SetFontColor(TColor color) override { Note("font " + Hex(color)); }
-    void FillRect(const TRect& r) override
-    {
-        Note("fill " + RectText(r));
-    }
+    void FillRect(const TRect& r) override { Note("fill " + RectText(r)); }
     void Polyline(const std::vector<TPoint>& points) override
     {
         std::string line = "polyline";
         for (const TPoint& point : points)
-            line += " " + Point(point);
+            line += " " + PointText(point);
         Note(line);
     }
     void TextOut(int x, int y, const std::string& text) override
     {
-        Note("text " + Point({x, y}) + " " + text);
+        Note("text " + PointText({x, y}) + " " + text);
     }
     TSize TextExtent(const std::string& text) override
     {
@@ -184,7 +185,6 @@ public:
 
 private:
     void Note(std::string call) { calls.push_back(std::move(call)); }
-    static std::string Point(TPoint point) { return std::to_string(point.X) + "," + std::to_string(point.Y); }
     static std::string Hex(TColor color)
     {
         char text[16];

@@ -1,6 +1,5 @@
 // The handles of the window timer, on a QTimer whose ticks arrive in the
 // message loop, and of the paint box.
-#include <QRect>
 #include <QTimer>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/qt/QtWSControls.h"
+#include "vcl/qt/QtWSGraphics.h"
 #include "vcl/qt/QtWidgets.h"
 
 namespace {
@@ -31,11 +31,6 @@ public:
 private:
     QTimer timer_;
 };
-
-QRect QtRect(const TRect& rect)
-{
-    return QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
-}
 
 class TQtWSPaintBox : public TQtWSControl<TWSPaintBox, QtPaintBoxWidget> {
 public:

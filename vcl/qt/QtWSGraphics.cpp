@@ -31,6 +31,11 @@ QColor QtColor(TColor color, const QPalette& palette)
     }
 }
 
+QRect QtRect(const TRect& rect)
+{
+    return QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+}
+
 TQtWSCanvas::TQtWSCanvas(QPainter& painter, const QPalette& palette, const QRect& clip)
     : painter_(painter),
       palette_(palette),
@@ -71,15 +76,13 @@ TRect TQtWSCanvas::ClipRect()
 
 void TQtWSCanvas::IntersectClipRect(const TRect& rect)
 {
-    painter_.setClipRect(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top),
-                         Qt::IntersectClip);
+    painter_.setClipRect(QtRect(rect), Qt::IntersectClip);
 }
 
 void TQtWSCanvas::FillRect(const TRect& rect)
 {
     if (rect.Right > rect.Left && rect.Bottom > rect.Top)
-        painter_.fillRect(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top),
-                          brushColor_);
+        painter_.fillRect(QtRect(rect), brushColor_);
 }
 
 void TQtWSCanvas::Polyline(const std::vector<TPoint>& points)

@@ -17,6 +17,8 @@ class QPainter;
 // A colour of the class library: a system colour from the palette, or the
 // RGB value itself.
 QColor QtColor(TColor color, const QPalette& palette);
+// The pixels from (Left, Top) to just before (Right, Bottom).
+QRect QtRect(const TRect& rect);
 
 class TQtWSCanvas : public TWSCanvas {
 public:
