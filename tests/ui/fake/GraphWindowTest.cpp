@@ -206,7 +206,7 @@ TEST_F(GraphWindowTest, ARefreshMovesThePlotAndDrawsOnlyItsNewColumns)
     }
     EXPECT_GT(lines, 0);
 
-    // Another interface, or bits, draws it all again.
+    // Another scale (bits) draws it all again.
     graph.CheckBox1->Click();
     EXPECT_EQ(NativePaintRequests(*graph.PaintBox1), (std::vector<std::string>{"all"}));
 }
