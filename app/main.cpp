@@ -3,7 +3,8 @@
 #include <exception>
 #include <string>
 
-#include "core/IfTableSnapshot.h"
+#include "core/counters/CounterTable.h"
+#include "core/table/IfTableSnapshot.h"
 #include "ui/Unit1.h"
 #include "vcl/Forms.h"
 
@@ -19,7 +20,9 @@ int main(int argc, char* argv[])
         Application->Initialize();
         Application->Title = "Vantrel -- brought to you by Osgrim";
         TForm1* Form1 = nullptr;
-        Application->CreateForm(Form1, [](bool sortByIndex) { return FetchIfTable(sortByIndex); });
+        Application->CreateForm(
+            Form1, [](bool sortByIndex) { return FetchIfTable(sortByIndex); },
+            [](CounterTable& counters) { static_cast<void>(ReadInterfaceCounters(counters)); });
         Application->Run();
     } catch (const std::exception& error) {
         Application->ShowException(error);

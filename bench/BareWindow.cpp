@@ -26,7 +26,7 @@
 
 #include <cstring>
 
-#include "core/IfTableSnapshot.h"
+#include "core/table/IfTableSnapshot.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <type_traits>
 
 #include "tests/support/BusyTable.h"
-#include "core/IfRateRecord.h"
-#include "core/ReportText.h"
+#include "core/rates/IfRateRecord.h"
+#include "core/report/ReportText.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchNetns.h"
-#include "core/IfTableSnapshot.h"
-#include "core/ReportText.h"
+#include "core/table/IfTableSnapshot.h"
+#include "core/report/ReportText.h"
 
 #include <string>
 

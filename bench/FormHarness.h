@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "core/IfTableSnapshot.h"
+#include "core/table/IfTableSnapshot.h"
 #include "ui/Unit1.h"
 #include "vcl/Forms.h"
 #include "vcl/qt/QtWidgetOf.h"

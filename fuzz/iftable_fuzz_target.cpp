@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/IfRateRecord.h"
-#include "core/ReportText.h"
+#include "core/rates/IfRateRecord.h"
+#include "core/report/ReportText.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/ReportText.h"
+#include "core/report/ReportText.h"
 #include "core/linux/DumpLoop.h"
 #include "core/linux/LinkMessages.h"
 #include "core/linux/QdiscMessages.h"

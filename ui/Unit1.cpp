@@ -1,9 +1,8 @@
 #include "ui/Unit1.h"
 
-#include <chrono>
 #include <utility>
 
-#include "core/ReportText.h"
+#include "core/report/ReportText.h"
 #include "ui/ListMenu.h"
 #include "ui/Unit2.h"
 #include "vcl/Dialogs.h"
@@ -22,14 +21,8 @@ void AddLines(TListBox& list, const ReportLines& lines)
 
 }  // namespace
 
-int64_t SteadyClockMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-TForm1::TForm1(IfTableFetcher fetchIfTable, MonotonicClock clock)
-    : fetchIfTable_(std::move(fetchIfTable)), clock_(std::move(clock))
+TForm1::TForm1(IfTableFetcher fetchIfTable, CounterFetcher fetchCounters)
+    : fetchIfTable_(std::move(fetchIfTable)), fetchCounters_(std::move(fetchCounters))
 {
     ReadForm(*this, "TForm1", kTForm1Resource, Published());
 
@@ -115,7 +108,9 @@ void TForm1::Button1Click()
         AddLines(*ListBox, AllPageLines(row, IfRate[r]));
         FoldTotals(TotalRate, IfRate[r]);
         IfListBox[r]->Items.EndUpdate();
+        PageIfIndex[r] = row.dwIndex;
     }
+    PageCount = count;
     for (uint32_t r = count; r < kIfTableCapacity; ++r) {
         IfListBox[r]->Items.BeginUpdate();
         IfListBox[r]->Clear();
@@ -126,10 +121,21 @@ void TForm1::Button1Click()
     AddLines(*ListBox, SummaryLines(TotalRate));
     ListBox->Items.EndUpdate();
 
-    TrafficHistory.Record(table, clock_());
-    // A closed graph catches up when it is shown again.
-    if (Form2 && Form2->Showing())
+    // A closed graph reads nothing; it starts again when shown.
+    if (Form2 && Form2->Showing()) {
+        RecordCounters();
         Form2->HistoryChanged();
+    }
+}
+
+void TForm1::RecordCounters()
+{
+    if (!fetchCounters_)
+        return;
+    if (!counters_)
+        counters_ = std::make_unique<CounterTable>();
+    fetchCounters_(*counters_);
+    TrafficHistory.Record(*counters_);
 }
 
 void TForm1::Timer1Timer()
@@ -166,5 +172,9 @@ void TForm1::TrafficGraphClick(TListBox& list)
             position = r;
     if (!Form2)
         Form2 = new TForm2(this, TrafficHistory);
-    Form2->ShowInterface(position);
+    if (!Form2->Showing()) {
+        TrafficHistory.Interrupt();
+        RecordCounters();
+    }
+    Form2->ShowInterface(position < PageCount ? std::optional<uint32_t>(PageIfIndex[position]) : std::nullopt);
 }

@@ -3,11 +3,12 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <memory>
 
-#include "core/IfRateRecord.h"
-#include "core/IfTableSnapshot.h"
-#include "core/TrafficHistory.h"
+#include "core/counters/CounterTable.h"
+#include "core/rates/IfRateRecord.h"
+#include "core/table/IfTableSnapshot.h"
+#include "core/history/TrafficHistory.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/FormReader.h"
@@ -17,16 +18,14 @@
 class TForm2;
 class TListMenu;
 
-// Milliseconds on a clock that never goes back.
-using MonotonicClock = std::function<int64_t()>;
-int64_t SteadyClockMs();
-
 class TForm1 : public TForm {
 public:
     // Reads its tables through `fetchIfTable`: the program passes
-    // FetchIfTable, tests a scripted sequence of tables.
-    // The traffic graph takes the times of the reads from `clock`.
-    explicit TForm1(IfTableFetcher fetchIfTable, MonotonicClock clock = SteadyClockMs);
+    // FetchIfTable, tests a scripted sequence of tables. The traffic graph
+    // follows every interface's counters read through `fetchCounters`
+    // (the program: ReadInterfaceCounters), only while it is shown;
+    // without it the graph lists no interface.
+    explicit TForm1(IfTableFetcher fetchIfTable, CounterFetcher fetchCounters = {});
     // The graph window goes first: it reads the history.
     ~TForm1() override;
 
@@ -77,12 +76,20 @@ private:
     TIfRateRecords IfRate;
     TIfRateRecord TotalRate;
 
-    // Every interface's true rates over the last minutes, keyed by the
-    // interface, for the traffic graph.
+    // Reads every interface's counters into the traffic graph's history.
+    void RecordCounters();
+
+    // Every interface's true rates over the last minutes, followed by name,
+    // for the traffic graph.
     TTrafficHistory TrafficHistory;
+    // The index (dwIndex) of each page's interface at the last refresh, so
+    // the graph opens on the interface of the page it is asked from.
+    std::array<uint32_t, kIfTableCapacity> PageIfIndex{};
+    uint32_t PageCount = 0;
 
     IfTableFetcher fetchIfTable_;
-    MonotonicClock clock_;
+    CounterFetcher fetchCounters_;
+    std::unique_ptr<CounterTable> counters_;
     // The failure message of a refresh is waiting for its OK.
     bool failureMessageOpen_ = false;
 };

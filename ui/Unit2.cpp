@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/GraphUpdate.h"
-#include "core/RateText.h"
-#include "core/TrafficGraph.h"
+#include "core/graph/GraphUpdate.h"
+#include "core/graph/RateText.h"
+#include "core/graph/TrafficGraph.h"
 
 namespace {
 
@@ -98,11 +98,17 @@ TPublished TForm2::Published()
     return published;
 }
 
-void TForm2::ShowInterface(size_t position)
+void TForm2::ShowInterface(std::optional<uint32_t> ifIndex)
 {
     const std::vector<HistoryInterface> interfaces = history_.Interfaces();
-    if (!interfaces.empty())
-        shown_ = interfaces[position < interfaces.size() ? position : 0].key;
+    if (!interfaces.empty()) {
+        shown_ = interfaces.front().name;
+        for (const HistoryInterface& interface : interfaces)
+            if (ifIndex && interface.index == *ifIndex) {
+                shown_ = interface.name;
+                break;
+            }
+    }
     onScreen_.reset();
     HistoryChanged();
     Show();
@@ -110,7 +116,7 @@ void TForm2::ShowInterface(size_t position)
 
 void TForm2::HistoryChanged()
 {
-    span_ = shown_ ? history_.Span(*shown_) : TrafficSpan{};
+    span_ = shown_.empty() ? TrafficSpan{} : history_.Span(shown_);
     ListInterfaces();
     ShowFigures();
     UpdatePicture();
@@ -135,15 +141,23 @@ void TForm2::UpdatePicture()
 
 void TForm2::ListInterfaces()
 {
-    std::vector<std::string> names;
+    std::vector<std::string> labels;
+    listed_.clear();
     int shownAt = -1;
     for (const HistoryInterface& interface : history_.Interfaces()) {
-        if (shown_ && interface.key == *shown_)
-            shownAt = static_cast<int>(names.size());
-        names.push_back(interface.descr);
+        if (interface.name == shown_)
+            shownAt = static_cast<int>(labels.size());
+        labels.push_back(interface.label);
+        listed_.push_back(interface.name);
     }
-    if (names != ComboBox1->Items() || shownAt != ComboBox1->ItemIndex)
-        ComboBox1->SetItems(std::move(names), shownAt);
+    if (shownAt < 0 && !shown_.empty()) {
+        const std::string label = history_.LabelOf(shown_);
+        shownAt = static_cast<int>(labels.size());
+        labels.push_back(label.empty() ? shown_ : label);
+        listed_.push_back(shown_);
+    }
+    if (labels != ComboBox1->Items() || shownAt != ComboBox1->ItemIndex)
+        ComboBox1->SetItems(std::move(labels), shownAt);
 }
 
 void TForm2::ShowFigures()
@@ -160,10 +174,9 @@ void TForm2::ShowFigures()
 
 void TForm2::ComboBox1Change()
 {
-    const std::vector<HistoryInterface> interfaces = history_.Interfaces();
     const int chosen = ComboBox1->ItemIndex;
-    if (chosen >= 0 && static_cast<size_t>(chosen) < interfaces.size())
-        shown_ = interfaces[static_cast<size_t>(chosen)].key;
+    if (chosen >= 0 && static_cast<size_t>(chosen) < listed_.size())
+        shown_ = listed_[static_cast<size_t>(chosen)];
     onScreen_.reset();
     HistoryChanged();
 }

@@ -2,12 +2,14 @@
 // second over the last minutes, drawn from the main window's history.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "core/TrafficGraph.h"
-#include "core/TrafficHistory.h"
+#include "core/graph/TrafficGraph.h"
+#include "core/history/TrafficHistory.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/FormReader.h"
 #include "vcl/Forms.h"
@@ -27,9 +29,9 @@ public:
     TLabel* Label2 = nullptr;
     TLabel* Label3 = nullptr;
 
-    // Shows the interface at `position` of the last read (the first one if
-    // there is none there) and brings the window to the front.
-    void ShowInterface(size_t position);
+    // Shows the interface the window's table gives `ifIndex` (the first
+    // one read if there is none such) and brings the window to the front.
+    void ShowInterface(std::optional<uint32_t> ifIndex);
     // After each refresh: the interfaces read, the figures and the picture.
     void HistoryChanged();
 
@@ -43,8 +45,8 @@ public:
 
 private:
     TPublished Published();
-    // The drop-down list names the interfaces of the last read, the one
-    // shown selected.
+    // The drop-down list names the interfaces of the last read, and the
+    // one shown, selected, while it is missing from the reads.
     void ListInterfaces();
     void ShowFigures();
     // Asks the box for what changed: the plot moved on, or all of it.
@@ -55,9 +57,11 @@ private:
     // The shown interface's samples as of the last refresh: the figures and
     // every paint until the next one are drawn from them.
     TrafficSpan span_;
-    // Kept by identity: a re-sort or an interface coming or going leaves
-    // the one shown.
-    std::optional<InterfaceKey> shown_;
+    // Kept by name: a re-sort, or an interface going and coming back,
+    // even under a new index, leaves the one shown. Empty: none.
+    std::string shown_;
+    // The name of each item of the drop-down list.
+    std::vector<std::string> listed_;
     // The picture on the screen, its nowColumn where its pixels are; none
     // while a whole paint is due.
     std::optional<TrafficPicture> onScreen_;

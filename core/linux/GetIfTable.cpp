@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "core/GetIfTable.h"
+#include "core/table/GetIfTable.h"
 #include "core/linux/KernelTableSource.h"
 
 namespace {

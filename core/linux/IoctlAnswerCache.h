@@ -9,7 +9,7 @@
 
 #include <linux/if.h>
 
-#include "core/GetIfTable.h"
+#include "core/table/GetIfTable.h"
 #include "core/linux/LinkMessages.h"
 
 namespace vantrel::rtnl {

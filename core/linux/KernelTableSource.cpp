@@ -2,7 +2,9 @@
 // sockets it kept: the process, the namespace and the descriptor numbers.
 #include "core/linux/KernelTableSource.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -52,11 +54,45 @@ int KernelTableSource::Read(LinkDump& links)
 {
     QdiscDump qdiscs;
     std::lock_guard<std::mutex> lock(mutex_);
+    const bool gather = std::exchange(countersWanted_, false);
+    if (gather) {
+        if (!gathered_)
+            gathered_ = std::make_unique<CounterTable>();
+        gathered_->Clear();
+        gathered_->readMs = SteadyMs();
+        links.counters = gathered_.get();
+    }
     const int error = DumpKernelTable(links, qdiscs);
+    links.counters = nullptr;
+    gatheredByLastRead_ = gather && error == 0;
     if (error == 0)
         rows_.Complete(links, qdiscs);
     if (!rows_.socketMoved() || socketsNamespace_ == FileIdentity{})
         rows_.CloseSocket();
+    return error;
+}
+
+int KernelTableSource::ReadCounters(CounterTable& counters)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    countersWanted_ = true;
+    if (std::exchange(gatheredByLastRead_, false)) {
+        counters.status = 0;
+        counters.readMs = gathered_->readMs;
+        counters.count = gathered_->count;
+        counters.total = gathered_->total;
+        std::copy_n(gathered_->rows.begin(), gathered_->count, counters.rows.begin());
+        return 0;
+    }
+    counters.Clear();
+    counters.readMs = SteadyMs();
+    LinkDump links(0, false);
+    links.counters = &counters;
+    QdiscDump qdiscs;
+    const int error = DumpKernelTable(links, qdiscs);
+    if (!rows_.socketMoved() || socketsNamespace_ == FileIdentity{})
+        rows_.CloseSocket();
+    counters.status = static_cast<uint32_t>(error);
     return error;
 }
 

@@ -10,8 +10,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
+#include "core/counters/CounterTable.h"
 #include "core/linux/KeptDescriptor.h"
 #include "core/linux/LinkMessages.h"
 #include "core/linux/QdiscMessages.h"
@@ -27,6 +29,12 @@ public:
 
     // Reads the table into `links`, its rows complete. 0 or errno.
     [[nodiscard]] int Read(LinkDump& links);
+
+    // Every link's 64-bit counters. While they are read after each table
+    // read (the graph open), the table read's dump gathers them and this
+    // hands them over: one dump a refresh serves both. Otherwise it dumps
+    // the links itself. 0 or errno, also in counters.status.
+    [[nodiscard]] int ReadCounters(CounterTable& counters);
 
     // What the source keeps, as tests see it.
     struct Kept {
@@ -47,6 +55,11 @@ private:
     [[nodiscard]] int DumpKernelTable(LinkDump& links, QdiscDump& qdiscs);
 
     std::mutex mutex_;
+    // What the last table read gathered of every link's counters, while a
+    // counter read has come since the table read before it.
+    std::unique_ptr<CounterTable> gathered_;
+    bool countersWanted_ = false;
+    bool gatheredByLastRead_ = false;
     RouteSocket routeSocket_;
     RowCompleter rows_;
     FileIdentity socketsNamespace_;  // of the kept sockets; zero: unknown

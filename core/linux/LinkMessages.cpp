@@ -140,12 +140,26 @@ void LinkDump::Restart()
     total_ = 0;
     kept_ = 0;
     interrupted = false;
+    if (counters)
+        counters->count = counters->total = 0;
 }
 
-void LinkDump::Add(const MIB_IFROW& row, const LinkState& state)
+void LinkDump::Add(const MIB_IFROW& row, const LinkState& state, const LinkOctets& octets)
 {
     if (total_ != UINT32_MAX)
         ++total_;
+    if (counters) {
+        if (CounterRow* listed = counters->Add()) {
+            listed->id = row.dwIndex;
+            listed->index = row.dwIndex;
+            SetCounterText(listed->name, std::string_view(reinterpret_cast<const char*>(row.bDescr),
+                                                          strnlen(reinterpret_cast<const char*>(row.bDescr),
+                                                                  row.dwDescrLen)));
+            listed->inOctets = octets.in;
+            listed->outOctets = octets.out;
+            listed->operStatus = Rfc2863OperStatus(state.flags, state.operState);
+        }
+    }
     if (room_ == 0)
         return;
     if (!byIndex_) {
@@ -205,6 +219,30 @@ uint32_t OperStatus(uint32_t ifFlags, uint8_t operState)
     return 2;
 }
 
+uint32_t Rfc2863OperStatus(uint32_t ifFlags, uint8_t operState)
+{
+    if (!(ifFlags & IFF_UP))
+        return 2;
+    switch (operState) {
+    case IF_OPER_UP:
+        return 1;
+    case IF_OPER_DOWN:
+        return 2;
+    case IF_OPER_TESTING:
+        return 3;
+    case IF_OPER_DORMANT:
+        return 5;
+    case IF_OPER_NOTPRESENT:
+        return 6;
+    case IF_OPER_LOWERLAYERDOWN:
+        return 7;
+    default:
+        // Loopback and drivers without carrier reporting say "unknown"
+        // while running.
+        return (ifFlags & IFF_RUNNING) ? 1 : 4;
+    }
+}
+
 int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row)
 {
     LinkState state;
@@ -212,6 +250,12 @@ int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row)
 }
 
 int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row, LinkState& state)
+{
+    LinkOctets octets;
+    return LinkMessageToRow(nlh, row, state, octets);
+}
+
+int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row, LinkState& state, LinkOctets& octets)
 {
     const size_t payloadLen = mnl_nlmsg_get_payload_len(nlh);
     constexpr size_t kHeaderLen = MNL_ALIGN(sizeof(ifinfomsg));
@@ -245,6 +289,7 @@ int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row, LinkState& state)
     row.dwOperStatus = OperStatus(ifi.ifi_flags, link.operState);
 
     const Counters& c = link.stats;  // all zero when neither statistics attribute came
+    octets = LinkOctets{c.rxBytes, c.txBytes};
     row.dwInOctets = static_cast<uint32_t>(c.rxBytes);
     row.dwInUcastPkts = static_cast<uint32_t>(c.rxPackets > c.multicast ? c.rxPackets - c.multicast : 0);
     row.dwInNUcastPkts = static_cast<uint32_t>(c.multicast);
@@ -272,9 +317,10 @@ DumpStatus ParseLinkDumpChunk(const uint8_t* data, size_t len, uint32_t seq, uin
     return WalkDumpChunk(data, len, seq, portid, RTM_NEWLINK, out.interrupted, [&out](const nlmsghdr* nlh) {
         MIB_IFROW row;
         LinkState state;
-        const int error = LinkMessageToRow(nlh, row, state);
+        LinkOctets octets;
+        const int error = LinkMessageToRow(nlh, row, state, octets);
         if (error == 0)
-            out.Add(row, state);
+            out.Add(row, state, octets);
         return error;
     });
 }

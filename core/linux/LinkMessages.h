@@ -8,8 +8,9 @@
 
 #include <linux/netlink.h>
 
-#include "core/GetIfTable.h"
+#include "core/counters/CounterTable.h"
 #include "core/linux/DumpStatus.h"
+#include "core/table/GetIfTable.h"
 
 namespace vantrel::rtnl {
 
@@ -32,6 +33,13 @@ struct LinkState {
     bool operator!=(const LinkState& o) const { return !(*this == o); }
 };
 
+// A link's octet counters as the kernel keeps them, 64 bits wide: the row's
+// are cut to 32.
+struct LinkOctets {
+    uint64_t in = 0;
+    uint64_t out = 0;
+};
+
 // The rows one link dump keeps. The system may have hundreds of interfaces
 // but only `room` rows (at most eight) are ever returned, so the rows are
 // chosen while streaming instead of storing every 860-byte row: in dump order
@@ -42,7 +50,7 @@ public:
     LinkDump(uint32_t room, bool byIndex);
 
     void Restart();  // forget everything before a repeated dump
-    void Add(const MIB_IFROW& row, const LinkState& state = {});
+    void Add(const MIB_IFROW& row, const LinkState& state = {}, const LinkOctets& octets = {});
 
     uint32_t room() const { return room_; }
     bool byIndex() const { return byIndex_; }
@@ -53,6 +61,9 @@ public:
     const LinkState& state(uint32_t position) const { return rows_[position].state; }
 
     bool interrupted = false;  // some message carried NLM_F_DUMP_INTR
+    // When set, every link of the dump, kept as a row or not, is listed
+    // here too with its 64-bit counters, in dump order.
+    CounterTable* counters = nullptr;
 
 private:
     uint32_t room_;
@@ -80,6 +91,7 @@ private:
 // memory of earlier reads.
 [[nodiscard]] int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row);
 [[nodiscard]] int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row, LinkState& state);
+[[nodiscard]] int LinkMessageToRow(const nlmsghdr* nlh, MIB_IFROW& row, LinkState& state, LinkOctets& octets);
 
 // IANA ifType of an ARPHRD_* link type.
 uint32_t IanaIfType(uint16_t arphrdType, bool wireless);
@@ -87,5 +99,9 @@ uint32_t IanaIfType(uint16_t arphrdType, bool wireless);
 // MIB-II ifOperStatus from the interface flags and IFLA_OPERSTATE (IF_OPER_*),
 // with 0 for an interface that is administratively down.
 uint32_t OperStatus(uint32_t ifFlags, uint8_t operState);
+
+// RFC 2863's ifOperStatus (1 up, 2 down, ... 7 lowerLayerDown), as the
+// counter table gives it on every platform.
+uint32_t Rfc2863OperStatus(uint32_t ifFlags, uint8_t operState);
 
 }  // namespace vantrel::rtnl

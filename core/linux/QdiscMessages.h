@@ -8,7 +8,7 @@
 
 #include <linux/netlink.h>
 
-#include "core/GetIfTable.h"
+#include "core/table/GetIfTable.h"
 #include "core/linux/DumpStatus.h"
 
 namespace vantrel::rtnl {

@@ -1,5 +1,5 @@
 // This system's table source: the IP Helper's own GetIfTable, unchanged.
-#include "core/GetIfTable.h"
+#include "core/table/GetIfTable.h"
 
 // <iphlpapi.h> defines MIB_IFROW as well, so the import is declared here,
 // under a name of its own that links to the DLL's GetIfTable.

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/IfTableSnapshot.h"
+#include "core/table/IfTableSnapshot.h"
 
 namespace {
 

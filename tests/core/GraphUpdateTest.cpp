@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "core/GraphUpdate.h"
-#include "core/TrafficGraph.h"
+#include "core/graph/GraphUpdate.h"
+#include "core/graph/TrafficGraph.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/IfRateRecord.h"
+#include "core/rates/IfRateRecord.h"
 
 namespace {
 

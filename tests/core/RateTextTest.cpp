@@ -14,7 +14,7 @@
 #include <unistd.h>
 #endif
 
-#include "core/RateText.h"
+#include "core/graph/RateText.h"
 
 namespace {
 
@@ -94,6 +94,11 @@ TEST(SummaryLineTest, NamesTheDirectionAndEachFigureInItsOwnUnit)
               "Sent: now 96.0 kbit/s, average 67.2 kbit/s, peak 321 kbit/s");
     EXPECT_EQ(SummaryLine(TrafficDirection::Received, DirectionFigures{}, false), "Received: no data yet");
     EXPECT_EQ(SummaryLine(TrafficDirection::Sent, DirectionFigures{}, true), "Sent: no data yet");
+
+    // An interface missing from the reads has no "now".
+    EXPECT_EQ(SummaryLine(TrafficDirection::Received, {true, 0, 980000, 1.02e6, true}, false),
+              "Received: gone, average 980 kB/s, peak 1.02 MB/s");
+    EXPECT_EQ(SummaryLine(TrafficDirection::Sent, {false, 0, 0, 0, true}, false), "Sent: gone");
 }
 
 // Sets a locale whose decimal separator is a comma for the C library and

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ReportText.h"
+#include "core/report/ReportText.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/TrafficGraph.h"
-#include "core/TrafficHistory.h"
+#include "core/graph/TrafficGraph.h"
+#include "core/history/TrafficHistory.h"
 
 namespace {
 
@@ -49,39 +49,20 @@ TextSize FixedWidthText(const std::string& text)
     return {6 * static_cast<int>(text.size()), 10};
 }
 
-MIB_IFROW Eth0(uint32_t in, uint32_t out)
-{
-    MIB_IFROW row{};
-    row.dwIndex = 1;
-    std::memcpy(row.wszName, u"eth0", sizeof(u"eth0"));
-    row.dwInOctets = in;
-    row.dwOutOctets = out;
-    return row;
-}
-
-IfTableSnapshot Table(std::vector<MIB_IFROW> rows)
-{
-    IfTableSnapshot table;
-    for (const MIB_IFROW& row : rows) {
-        table.buffer.table[table.buffer.dwNumEntries++] = row;
-    }
-    return table;
-}
-
 // Five minutes of eth0: 500/250 B/s, then 1000/0 B/s, gone for a read and
 // back with restarted counters (a gap), then 250/750 B/s.
 TrafficSpan ScriptedSpan()
 {
-    TTrafficHistory history;
-    MIB_IFROW other = Eth0(0, 0);
-    other.dwIndex = 2;
-    history.Record(Table({Eth0(0, 0)}), 0);
-    history.Record(Table({Eth0(50000, 25000)}), 100000);
-    history.Record(Table({Eth0(150000, 25000)}), 200000);
-    history.Record(Table({other}), 240000);
-    history.Record(Table({Eth0(7, 7)}), 250000);
-    history.Record(Table({Eth0(7 + 12500, 7 + 37500)}), 300000);
-    return history.Span(KeyOf(Eth0(0, 0)));
+    TrafficSpan span;
+    span.nowMs = 300000;
+    span.samples = {
+        {0, 0, 0, 0},
+        {100000, 100000, 500, 250},
+        {200000, 100000, 1000, 0},
+        {250000, 0, 0, 0},
+        {300000, 50000, 250, 750},
+    };
+    return span;
 }
 
 using PointRuns = std::vector<std::vector<std::pair<int, int>>>;

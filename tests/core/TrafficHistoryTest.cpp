@@ -1,73 +1,74 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "core/TrafficHistory.h"
+#include "core/history/TrafficHistory.h"
 
 namespace {
 
 struct Row {
-    uint32_t index;
-    std::u16string name;
-    uint32_t in;
-    uint32_t out;
-    std::string descr;
+    uint64_t id;
+    std::string name;
+    uint64_t in;
+    uint64_t out;
+    std::string description;
 };
 
-MIB_IFROW MakeRow(const Row& from)
-{
-    MIB_IFROW row{};
-    row.dwIndex = from.index;
-    std::copy(from.name.begin(), from.name.end(), row.wszName);
-    row.dwInOctets = from.in;
-    row.dwOutOctets = from.out;
-    std::memcpy(row.bDescr, from.descr.data(), from.descr.size());
-    row.dwDescrLen = static_cast<uint32_t>(from.descr.size());
-    return row;
-}
-
-IfTableSnapshot Table(const std::vector<Row>& rows)
-{
-    IfTableSnapshot table;
-    for (const Row& row : rows) {
-        table.buffer.table[table.buffer.dwNumEntries++] = MakeRow(row);
-    }
-    return table;
-}
-
-IfTableSnapshot FailedTable()
-{
-    IfTableSnapshot table = Table({{1, u"eth0", 99999999, 99999999, ""}});
-    table.status = 31;  // the rows of a failed read are never looked at
-    return table;
-}
-
-InterfaceKey Key(uint32_t index, const std::u16string& name)
-{
-    return KeyOf(MakeRow({index, name, 0, 0, ""}));
-}
-
-const InterfaceKey kEth0 = Key(1, u"eth0");
-
-Row Eth0(uint32_t in, uint32_t out)
-{
-    return {1, u"eth0", in, out, "Ethernet"};
-}
-
-Row Lo(uint32_t in, uint32_t out)
-{
-    return {2, u"lo", in, out, "Loopback"};
-}
-
+// One read: its time and rows, or a failed read.
 struct Read {
     int64_t timeMs;
-    IfTableSnapshot table;
+    std::vector<Row> rows;
+    uint32_t status = 0;
 };
+
+constexpr uint64_t k4GiB = 1ull << 32;
+
+Read Failed(int64_t timeMs)
+{
+    return {timeMs, {{1, "eth0", 99999999, 99999999, ""}}, 31};
+}
+
+// Tables are large: one is filled for each read in turn.
+class Reader {
+public:
+    Reader() : table_(std::make_unique<CounterTable>()) {}
+
+    const CounterTable& Table(const Read& read)
+    {
+        table_->Clear();
+        table_->status = read.status;
+        table_->readMs = read.timeMs;
+        for (const Row& row : read.rows) {
+            if (CounterRow* listed = table_->Add()) {
+                listed->id = row.id;
+                listed->index = static_cast<uint32_t>(row.id);
+                SetCounterText(listed->name, row.name);
+                SetCounterText(listed->description, row.description);
+                listed->inOctets = row.in;
+                listed->outOctets = row.out;
+            }
+        }
+        return *table_;
+    }
+    bool Record(TTrafficHistory& history, const Read& read) { return history.Record(Table(read)); }
+
+private:
+    std::unique_ptr<CounterTable> table_;
+};
+
+Row Eth0(uint64_t in, uint64_t out)
+{
+    return {1, "eth0", in, out, ""};
+}
+
+Row Lo(uint64_t in, uint64_t out)
+{
+    return {2, "lo", in, out, ""};
+}
 
 // A rate pair, or nullopt for a gap.
 struct Expected {
@@ -79,7 +80,8 @@ const std::nullopt_t kGap = std::nullopt;
 struct HistoryCase {
     const char* name;
     std::vector<Read> reads;
-    std::vector<Expected> eth0;  // the samples eth0 shows afterwards
+    std::vector<Expected> eth0;  // the points eth0 shows afterwards
+    bool present = true;         // eth0 in the last read
 };
 
 void PrintTo(const HistoryCase& c, std::ostream* os)
@@ -91,7 +93,7 @@ void ExpectSamples(const TrafficSpan& span, const std::vector<Expected>& expecte
 {
     ASSERT_EQ(span.samples.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE("sample " + std::to_string(i));
+        SCOPED_TRACE("point " + std::to_string(i));
         const TrafficSample& sample = span.samples[i];
         EXPECT_EQ(sample.timeMs, expected[i].timeMs);
         ASSERT_EQ(sample.IsGap(), !expected[i].rates.has_value());
@@ -106,47 +108,52 @@ const std::vector<HistoryCase>& HistoryCases()
 {
     // clang-format off
     static const std::vector<HistoryCase> cases = {
-        {"an interface's first sample is a gap",
-         {{5000, Table({Eth0(70000, 900)})}},
+        {"an interface's first point is a gap",
+         {{5000, {Eth0(70000, 900)}}},
          {{5000, kGap}}},
         {"a second read a second later gives the difference per second",
-         {{0, Table({Eth0(1000, 500)})}, {1000, Table({Eth0(3000, 800)})}},
+         {{0, {Eth0(1000, 500)}}, {1000, {Eth0(3000, 800)}}},
          {{0, kGap}, {1000, {{2000, 300}}}}},
-        {"two reads 100 ms apart give the true rate, not ten times less",
-         {{0, Table({Eth0(0, 0)})}, {100, Table({Eth0(1000, 50)})}},
-         {{0, kGap}, {100, {{10000, 500}}}}},
-        {"a counter that wraps past 2^32 gives the true difference",
-         {{0, Table({Eth0(4294967290u, 4294967295u)})}, {1000, Table({Eth0(5, 2)})}},
+        {"counters past 2^32 give the whole difference: nothing wraps",
+         {{0, {Eth0(4294967290u, 4294967295u)}}, {1000, {Eth0(4294967290ull + 11, 4294967295ull + 3)}}},
          {{0, kGap}, {1000, {{11, 3}}}}},
+        {"more than 4 GiB between two reads is counted whole",
+         {{0, {Eth0(1000, 0)}}, {9000, {Eth0(1000 + 11160000000ull, 2 * k4GiB + 7)}}},
+         {{0, kGap}, {9000, {{11160000000.0 / 9, (2.0 * k4GiB + 7) / 9}}}}},
+        {"a counter that starts again from 0 is a gap, never a wrap",
+         {{0, {Eth0(0, 0)}}, {1000, {Eth0(5000000, 5000000)}}, {2000, {Eth0(0, 0)}},
+          {3000, {Eth0(1000000, 1000)}}},
+         {{0, kGap}, {1000, {{5000000, 5000000}}}, {2000, kGap}, {3000, {{1000000, 1000}}}}},
+        {"a counter that starts again at a small number is a gap",
+         {{0, {Eth0(5000000, 5000000)}}, {1000, {Eth0(6000000, 6000000)}}, {2000, {Eth0(1200, 6000100)}},
+          {3000, {Eth0(2200, 6000200)}}},
+         {{0, kGap}, {1000, {{1000000, 1000000}}}, {2000, kGap}, {3000, {{1000, 100}}}}},
         {"an interface moved down by a new one ahead keeps its own counters",
-         {{0, Table({Eth0(1000, 1000)})},
-          {1000, Table({Lo(900000000, 900000000), Eth0(1500, 1100)})}},
+         {{0, {Eth0(1000, 1000)}}, {1000, {Lo(900000000, 900000000), Eth0(1500, 1100)}}},
          {{0, kGap}, {1000, {{500, 100}}}}},
-        {"a table sorted by index keeps each interface's line",
-         {{0, Table({{7, u"wlan0", 5000000, 6000000, "Wireless"}, Eth0(100, 100)})},
-          {1000, Table({Eth0(300, 200), {7, u"wlan0", 5000500, 6000600, "Wireless"}})}},
-         {{0, kGap}, {1000, {{200, 100}}}}},
-        {"an interface gone from a read comes back as a gap, never a spike",
-         {{0, Table({Eth0(1000, 1000)})}, {1000, Table({Eth0(2000, 1500)})},
-          {2000, Table({Lo(0, 0)})}, {3000, Table({Eth0(10, 10)})}, {4000, Table({Eth0(110, 60)})}},
+        {"an interface missing from a read comes back after a gap, never a spike",
+         {{0, {Eth0(1000, 1000)}}, {1000, {Eth0(2000, 1500)}}, {2000, {Lo(0, 0)}},
+          {3000, {Eth0(2010, 1510)}}, {4000, {Eth0(2110, 1560)}}},
          {{0, kGap}, {1000, {{1000, 500}}}, {3000, kGap}, {4000, {{100, 50}}}}},
+        {"while missing it keeps its points and has no now",
+         {{0, {Eth0(0, 0)}}, {1000, {Eth0(1000, 0)}}, {2000, {Lo(0, 0)}}},
+         {{0, kGap}, {1000, {{1000, 0}}}}, false},
+        {"a name made again under a new index carries on its line after a gap",
+         {{0, {Eth0(0, 0)}}, {1000, {Eth0(5000, 5000)}}, {2000, {{9, "eth0", 700000, 700000, ""}}},
+          {3000, {{9, "eth0", 701000, 700500, ""}}}},
+         {{0, kGap}, {1000, {{5000, 5000}}}, {2000, kGap}, {3000, {{1000, 500}}}}},
         {"a failed read is not recorded: the next rate spans both intervals",
-         {{0, Table({Eth0(0, 0)})}, {1000, FailedTable()}, {2000, Table({Eth0(4000, 1000)})}},
+         {{0, {Eth0(0, 0)}}, Failed(1000), {2000, {Eth0(4000, 1000)}}},
          {{0, kGap}, {2000, {{2000, 500}}}}},
-        {"a read at the same time as the last is a gap and the next rate starts from it",
-         {{0, Table({Eth0(0, 0)})}, {1000, Table({Eth0(1000, 0)})}, {1000, Table({Eth0(1500, 0)})},
-          {2000, Table({Eth0(2500, 0)})}},
-         {{0, kGap}, {1000, {{1000, 0}}}, {1000, kGap}, {2000, {{1000, 0}}}}},
-        {"a read timed before the last one is refused",
-         {{0, Table({Eth0(0, 0)})}, {1000, Table({Eth0(1000, 0)})}, {500, Table({Eth0(999999, 0)})},
-          {2000, Table({Eth0(3000, 0)})}},
+        {"reads 5 ms apart fold into the next point: no spike",
+         {{0, {Eth0(0, 0)}}, {1000, {Eth0(1000, 0)}}, {1005, {Eth0(1005, 0)}}, {1010, {Eth0(1010, 0)}},
+          {1895, {Eth0(1895, 0)}}, {1900, {Eth0(1900, 0)}}, {2900, {Eth0(2900, 0)}}},
+         {{0, kGap}, {1000, {{1000, 0}}}, {1900, {{1000, 0}}}, {2900, {{1000, 0}}}}},
+        {"a read timed before the last one is folded too",
+         {{0, {Eth0(0, 0)}}, {1000, {Eth0(1000, 0)}}, {500, {Eth0(999999, 0)}}, {2000, {Eth0(3000, 0)}}},
          {{0, kGap}, {1000, {{1000, 0}}}, {2000, {{2000, 0}}}}},
-        {"the same name under another index is another interface",
-         {{0, Table({Eth0(0, 0)})}, {1000, Table({{9, u"eth0", 5000, 5000, ""}})},
-          {2000, Table({Eth0(800, 400)})}},
-         {{0, kGap}, {2000, kGap}}},
-        {"a second row with the same key in one read is left out",
-         {{0, Table({Eth0(1000, 0), Eth0(777777, 0)})}, {1000, Table({Eth0(2000, 0), Eth0(5, 0)})}},
+        {"a second row of the same name in one read is left out",
+         {{0, {Eth0(1000, 0), {5, "eth0", 777777, 0, ""}}}, {1000, {Eth0(2000, 0), {5, "eth0", 5, 0, ""}}}},
          {{0, kGap}, {1000, {{1000, 0}}}}},
     };
     // clang-format on
@@ -158,151 +165,163 @@ class HistoryRateTest : public testing::TestWithParam<HistoryCase> {};
 TEST_P(HistoryRateTest, ShowsTrueRatesOfEachInterface)
 {
     TTrafficHistory history;
-    for (const Read& read : GetParam().reads) {
-        history.Record(read.table, read.timeMs);
-    }
-    ExpectSamples(history.Span(kEth0), GetParam().eth0);
+    Reader reader;
+    for (const Read& read : GetParam().reads)
+        reader.Record(history, read);
+    const TrafficSpan span = history.Span("eth0");
+    ExpectSamples(span, GetParam().eth0);
+    EXPECT_EQ(span.present, GetParam().present);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HistoryRateTest, testing::ValuesIn(HistoryCases()));
 
-TEST(TrafficHistoryTest, RefusedReadsSayIt)
+TEST(TrafficHistoryTest, RefusedAndFoldedReadsSayIt)
 {
     TTrafficHistory history;
-    EXPECT_FALSE(history.Record(FailedTable(), 0));
-    EXPECT_TRUE(history.Record(Table({Eth0(0, 0)}), 1000));
-    EXPECT_FALSE(history.Record(Table({Eth0(0, 0)}), 999));
-    EXPECT_TRUE(history.Record(Table({}), 1000));
+    Reader reader;
+    EXPECT_FALSE(reader.Record(history, Failed(0)));
+    EXPECT_TRUE(reader.Record(history, {1000, {Eth0(0, 0)}}));
+    EXPECT_FALSE(reader.Record(history, {999, {Eth0(0, 0)}}));
+    EXPECT_FALSE(reader.Record(history, {1899, {Eth0(0, 0)}}));
+    EXPECT_TRUE(reader.Record(history, {1900, {}}));
 }
 
-TEST(TrafficHistoryTest, ListsTheLastRecordedReadInTableOrder)
+// Reads missed while nothing watched: the next read is taken however soon,
+// and a line does not bridge the time it was not read.
+TEST(TrafficHistoryTest, AnInterruptionStartsEveryLineAgain)
 {
     TTrafficHistory history;
-    EXPECT_TRUE(history.Interfaces().empty());
-    history.Record(Table({Eth0(0, 0), Lo(0, 0)}), 0);
-    history.Record(Table({Lo(0, 0), Eth0(0, 0), Eth0(0, 0)}), 1000);
-    history.Record(FailedTable(), 2000);
+    Reader reader;
+    reader.Record(history, {0, {Eth0(0, 0)}});
+    reader.Record(history, {1000, {Eth0(1000, 0)}});
+    history.Interrupt();
+    EXPECT_TRUE(reader.Record(history, {1100, {Eth0(90000, 0)}}));
+    reader.Record(history, {2100, {Eth0(91000, 0)}});
+    ExpectSamples(history.Span("eth0"), {{0, kGap}, {1000, {{1000, 0}}}, {1100, kGap}, {2100, {{1000, 0}}}});
+}
 
-    const std::vector<HistoryInterface> interfaces = history.Interfaces();
-    ASSERT_EQ(interfaces.size(), 2u);
-    EXPECT_TRUE(interfaces[0].key == Key(2, u"lo"));
-    EXPECT_EQ(interfaces[0].descr, "Loopback");
-    EXPECT_TRUE(interfaces[1].key == kEth0);
-    EXPECT_EQ(interfaces[1].descr, "Ethernet");
+TEST(TrafficHistoryTest, ListsEveryInterfaceOfTheLastRecordedReadInItsOrder)
+{
+    for (const size_t count : {size_t{9}, size_t{256}, size_t{300}}) {
+        SCOPED_TRACE(std::to_string(count) + " interfaces");
+        TTrafficHistory history;
+        Reader reader;
+        Read read{0, {}};
+        for (size_t i = 0; i < count; ++i)
+            read.rows.push_back({i + 1, "veth" + std::to_string(i), i, i, i == 0 ? "Wired" : ""});
+        EXPECT_TRUE(reader.Record(history, read));
+        EXPECT_EQ(reader.Table(read).Overflowed(), count > kCounterTableCapacity);
+
+        const std::vector<HistoryInterface> interfaces = history.Interfaces();
+        ASSERT_EQ(interfaces.size(), std::min<size_t>(count, kCounterTableCapacity));
+        EXPECT_EQ(interfaces.front().name, "veth0");
+        EXPECT_EQ(interfaces.front().label, "veth0 (Wired)");
+        EXPECT_EQ(interfaces.front().index, 1u);
+        EXPECT_EQ(interfaces.back().name, "veth" + std::to_string(interfaces.size() - 1));
+        EXPECT_EQ(interfaces.back().label, interfaces.back().name);
+
+        // Every one of them has its own line.
+        for (Row& row : read.rows)
+            row.in += 1000;
+        read.timeMs = 1000;
+        reader.Record(history, read);
+        for (const HistoryInterface& interface : interfaces)
+            ASSERT_DOUBLE_EQ(history.Span(interface.name).samples.back().inBytesPerSec, 1000) << interface.name;
+    }
 }
 
 TEST(TrafficHistoryTest, KeepsOnlyTheLastFiveMinutes)
 {
     TTrafficHistory history;
-    for (int64_t t = 0; t <= 400000; t += 1000) {
-        history.Record(Table({Eth0(static_cast<uint32_t>(t), 0)}), t);
-    }
-    const TrafficSpan span = history.Span(kEth0);
+    Reader reader;
+    for (int64_t t = 0; t <= 400000; t += 1000)
+        reader.Record(history, {t, {Eth0(static_cast<uint64_t>(t), 0)}});
+    const TrafficSpan span = history.Span("eth0");
     EXPECT_EQ(span.nowMs, 400000);
     ASSERT_EQ(span.samples.size(), 301u);
     EXPECT_EQ(span.samples.front().timeMs, 100000);
     EXPECT_DOUBLE_EQ(span.samples.front().inBytesPerSec, 1000);
 }
 
-TEST(TrafficHistoryTest, ManyReadsASecondKeepTheNewestSamplesThatFit)
+TEST(TrafficHistoryTest, PointsAtTheClosestSpacingAllFitTheSpan)
 {
     TTrafficHistory history;
-    const int64_t last = 100 * static_cast<int64_t>(kHistorySamplesPerInterface + 500);
-    for (int64_t t = 0; t <= last; t += 100) {
-        history.Record(Table({Eth0(static_cast<uint32_t>(t), 0)}), t);
-    }
-    const TrafficSpan span = history.Span(kEth0);
-    ASSERT_EQ(span.samples.size(), kHistorySamplesPerInterface);
-    EXPECT_EQ(span.samples.front().timeMs,
-              last - 100 * static_cast<int64_t>(kHistorySamplesPerInterface - 1));
-    EXPECT_EQ(span.samples.back().timeMs, last);
-    EXPECT_DOUBLE_EQ(span.samples.back().inBytesPerSec, 1000);
+    Reader reader;
+    const int64_t last = 2 * kTrafficSpanMs;
+    for (int64_t t = 0; t <= last; t += kMinPointSpacingMs)
+        reader.Record(history, {t, {Eth0(static_cast<uint64_t>(t), 0)}});
+    const TrafficSpan span = history.Span("eth0");
+    ASSERT_FALSE(span.samples.empty());
+    EXPECT_LE(span.samples.front().timeMs, last - kTrafficSpanMs + kMinPointSpacingMs);
+    EXPECT_EQ(span.samples.back().timeMs, last - last % kMinPointSpacingMs);
 }
 
 TEST(TrafficHistoryTest, ForgetsAnInterfaceNotReadForFiveMinutes)
 {
     TTrafficHistory history;
-    history.Record(Table({Eth0(0, 0), Lo(0, 0)}), 0);
-    history.Record(Table({Eth0(1000, 0), Lo(0, 0)}), 1000);
-    history.Record(Table({Lo(0, 0)}), 1000 + kTrafficSpanMs);
-    EXPECT_EQ(history.Span(kEth0).samples.size(), 1u) << "read exactly five minutes ago: still kept";
+    Reader reader;
+    reader.Record(history, {0, {Eth0(0, 0), Lo(0, 0)}});
+    reader.Record(history, {1000, {Eth0(1000, 0), Lo(0, 0)}});
+    reader.Record(history, {1000 + kTrafficSpanMs, {Lo(0, 0)}});
+    EXPECT_EQ(history.Span("eth0").samples.size(), 1u) << "read exactly five minutes ago: still kept";
+    EXPECT_FALSE(history.Span("eth0").present);
 
-    history.Record(Table({Lo(0, 0)}), 1001 + kTrafficSpanMs);
-    EXPECT_TRUE(history.Span(kEth0).samples.empty());
+    reader.Record(history, {2000 + kTrafficSpanMs, {Lo(0, 0)}});
+    EXPECT_TRUE(history.Span("eth0").samples.empty());
+    EXPECT_EQ(history.LabelOf("eth0"), "");
 
-    history.Record(Table({Eth0(5000, 0), Lo(0, 0)}), 2000 + kTrafficSpanMs);
-    ExpectSamples(history.Span(kEth0), {{2000 + kTrafficSpanMs, kGap}});
+    reader.Record(history, {3000 + kTrafficSpanMs, {Eth0(5000, 0), Lo(0, 0)}});
+    ExpectSamples(history.Span("eth0"), {{3000 + kTrafficSpanMs, kGap}});
 }
 
-TEST(TrafficHistoryTest, ANewInterfaceTakesTheSlotOfTheOneGoneLongest)
+TEST(TrafficHistoryTest, ANewInterfaceTakesTheSlotOfTheOneGoneLongestWhenAllAreTaken)
 {
     TTrafficHistory history;
+    Reader reader;
     // Interface i is read alone at i seconds, so interface 0 has been gone longest.
-    const auto only = [](uint32_t index) { return Table({{index, u"if", 100 * index, 0, ""}}); };
-    for (uint32_t i = 0; i < kHistoryInterfaceSlots; ++i) {
-        history.Record(only(i), 1000 * i);
-    }
-    const uint32_t newcomer = 100;
-    history.Record(only(newcomer), 1000 * kHistoryInterfaceSlots);
+    const auto only = [](size_t i, size_t second) {
+        return Read{static_cast<int64_t>(1000 * second), {{i, "if" + std::to_string(i), 0, 0, ""}}};
+    };
+    for (size_t i = 0; i < kHistoryInterfaceSlots; ++i)
+        reader.Record(history, only(i, i));
+    reader.Record(history, only(1000, kHistoryInterfaceSlots));
 
-    EXPECT_TRUE(history.Span(Key(0, u"if")).samples.empty());
-    for (uint32_t i = 1; i < kHistoryInterfaceSlots; ++i) {
-        EXPECT_EQ(history.Span(Key(i, u"if")).samples.size(), 1u) << "interface " << i;
-    }
-    EXPECT_EQ(history.Span(Key(newcomer, u"if")).samples.size(), 1u);
-
-    // A full table of newcomers takes the slots of the eight gone longest.
-    IfTableSnapshot full;
-    for (uint32_t i = 0; i < kIfTableCapacity; ++i) {
-        full.buffer.table[full.buffer.dwNumEntries++] = MakeRow({200 + i, u"new", 0, 0, ""});
-    }
-    history.Record(full, 1000 * (kHistoryInterfaceSlots + 1));
-    history.Record(full, 1000 * (kHistoryInterfaceSlots + 2));
-    for (uint32_t i = 0; i < kIfTableCapacity; ++i) {
-        EXPECT_EQ(history.Span(Key(200 + i, u"new")).samples.size(), 2u) << "row " << i;
-        EXPECT_TRUE(history.Span(Key(1 + i, u"if")).samples.empty()) << "interface " << 1 + i;
-    }
-    EXPECT_EQ(history.Span(Key(newcomer, u"if")).samples.size(), 1u) << "newer than those it made room for";
+    EXPECT_EQ(history.LabelOf("if0"), "");
+    for (size_t i = 1; i < kHistoryInterfaceSlots; ++i)
+        ASSERT_EQ(history.Span("if" + std::to_string(i)).samples.size(), 1u) << "interface " << i;
+    EXPECT_EQ(history.Span("if1000").samples.size(), 1u);
 }
 
 TEST(TrafficHistoryTest, FiguresAreTheNewestTheTimeWeightedAverageAndTheHighestPoint)
 {
     TTrafficHistory history;
-    EXPECT_FALSE(FiguresOf(history.Span(kEth0), TrafficDirection::Received).hasData);
-    history.Record(Table({Eth0(0, 0)}), 0);
-    EXPECT_FALSE(FiguresOf(history.Span(kEth0), TrafficDirection::Received).hasData) << "a gap is no point";
+    Reader reader;
+    EXPECT_FALSE(FiguresOf(history.Span("eth0"), TrafficDirection::Received).hasData);
+    reader.Record(history, {0, {Eth0(0, 0)}});
+    EXPECT_FALSE(FiguresOf(history.Span("eth0"), TrafficDirection::Received).hasData) << "a gap is no point";
 
-    history.Record(Table({Eth0(3000, 100)}), 1000);  // 3000, 100 B/s for 1 s
-    history.Record(Table({Eth0(3100, 200)}), 1100);  // 1000, 1000 B/s for 0.1 s
-    history.Record(Table({Lo(0, 0)}), 2000);
-    history.Record(Table({Eth0(0, 0)}), 3000);     // a gap adds nothing
-    history.Record(Table({Eth0(1800, 0)}), 4000);  // 1800, 0 B/s for 1 s
+    reader.Record(history, {1000, {Eth0(3000, 100)}});  // 3000, 100 B/s for 1 s
+    reader.Record(history, {2000, {Eth0(4000, 1100)}});  // 1000, 1000 B/s for 1 s
+    reader.Record(history, {3000, {Lo(0, 0)}});
+    reader.Record(history, {4000, {Eth0(0, 0)}});     // a gap adds nothing
+    reader.Record(history, {6000, {Eth0(3600, 0)}});  // 1800, 0 B/s for 2 s
 
-    const TrafficSpan span = history.Span(kEth0);
+    TrafficSpan span = history.Span("eth0");
     const DirectionFigures in = FiguresOf(span, TrafficDirection::Received);
     ASSERT_TRUE(in.hasData);
+    EXPECT_FALSE(in.gone);
     EXPECT_DOUBLE_EQ(in.now, 1800);
-    EXPECT_DOUBLE_EQ(in.average, (3000 + 100 + 1800) / 2.1);
+    EXPECT_DOUBLE_EQ(in.average, (3000 + 1000 + 3600) / 4.0);
     EXPECT_DOUBLE_EQ(in.peak, 3000);
     const DirectionFigures out = FiguresOf(span, TrafficDirection::Sent);
     EXPECT_DOUBLE_EQ(out.now, 0);
-    EXPECT_DOUBLE_EQ(out.average, 200 / 2.1);
+    EXPECT_DOUBLE_EQ(out.average, 1100 / 4.0);
     EXPECT_DOUBLE_EQ(out.peak, 1000);
-}
 
-TEST(InterfaceKeyTest, ComparesIndexAndNameOnlyUpToTheNamesEnd)
-{
-    MIB_IFROW a = MakeRow({3, u"eth0", 1, 2, "one"});
-    MIB_IFROW b = MakeRow({3, u"eth0", 9, 9, "two"});
-    b.wszName[6] = u'x';  // after the zero: not part of the name
-    EXPECT_TRUE(KeyOf(a) == KeyOf(b));
-    EXPECT_FALSE(KeyOf(a) == Key(3, u"eth1"));
-    EXPECT_FALSE(KeyOf(a) == Key(4, u"eth0"));
-
-    MIB_IFROW full{};
-    std::fill(std::begin(full.wszName), std::end(full.wszName), u'n');  // no zero at all
-    EXPECT_TRUE(KeyOf(full) == KeyOf(full));
-    EXPECT_FALSE(KeyOf(full) == Key(0, std::u16string(kMaxInterfaceNameLen - 1, u'n')));
+    reader.Record(history, {7000, {Lo(0, 0)}});
+    span = history.Span("eth0");
+    EXPECT_TRUE(FiguresOf(span, TrafficDirection::Received).gone);
+    EXPECT_DOUBLE_EQ(FiguresOf(span, TrafficDirection::Received).average, in.average);
 }
 
 }  // namespace

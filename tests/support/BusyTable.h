@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/IfTableSnapshot.h"
+#include "core/table/IfTableSnapshot.h"
 
 class BusyTable {
 public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 MIB_IFROW Row(const RowFields& fields)
 {
@@ -48,6 +49,22 @@ IfTableSnapshot FailedRead()
     return table;
 }
 
+void FillCounters(const IfTableSnapshot& table, int64_t readMs, CounterTable& counters)
+{
+    counters.Clear();
+    counters.readMs = readMs;
+    counters.status = table.status;
+    for (uint32_t r = 0; r < table.count(); ++r) {
+        const MIB_IFROW& row = table.row(r);
+        CounterRow& listed = *counters.Add();
+        listed.id = listed.index = row.dwIndex;
+        SetCounterText(listed.name, reinterpret_cast<const char*>(row.bDescr));
+        listed.inOctets = row.dwInOctets;
+        listed.outOctets = row.dwOutOctets;
+        listed.operStatus = 1;
+    }
+}
+
 ScriptedTables::ScriptedTables(std::initializer_list<IfTableSnapshot> tables) : queued_(tables) {}
 
 void ScriptedTables::Queue(const IfTableSnapshot& table)
@@ -58,6 +75,11 @@ void ScriptedTables::Queue(const IfTableSnapshot& table)
 IfTableFetcher ScriptedTables::Fetcher()
 {
     return [this](bool sortByIndex) { return Next(sortByIndex); };
+}
+
+CounterFetcher ScriptedTables::Counters(std::function<int64_t()> clock)
+{
+    return [this, clock = std::move(clock)](CounterTable& counters) { FillCounters(last_, clock(), counters); };
 }
 
 IfTableSnapshot ScriptedTables::Next(bool sortByIndex)

@@ -3,11 +3,14 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/IfTableSnapshot.h"
+#include "core/counters/CounterTable.h"
+#include "core/table/IfTableSnapshot.h"
 
 struct RowFields {
     uint32_t index;
@@ -21,6 +24,8 @@ IfTableSnapshot Table(std::initializer_list<RowFields> rows);
 // `interfaces` rows, indexes 1 up, with traffic of their own.
 IfTableSnapshot TableOf(int interfaces);
 IfTableSnapshot FailedRead();
+// The counters of a table's rows, as the traffic graph reads them, at readMs.
+void FillCounters(const IfTableSnapshot& table, int64_t readMs, CounterTable& counters);
 
 // eth0 (index 2) with rates going up and down each second, the highest
 // every 7 s: a graph's scale holds as time goes on.
@@ -43,6 +48,10 @@ public:
 
     void Queue(const IfTableSnapshot& table);
     IfTableFetcher Fetcher();
+    // Every interface's counters as the traffic graph reads them: the rows
+    // of the table handed out last, their counters as they are, read at
+    // the time `clock` says.
+    CounterFetcher Counters(std::function<int64_t()> clock);
 
     size_t Reads() const { return sortFlags_.size(); }
     const std::vector<bool>& SortFlags() const { return sortFlags_; }

@@ -17,7 +17,7 @@
 
 #include "tests/support/linux/LinkControl.h"
 #include "tests/support/linux/PrivateNetns.h"
-#include "core/IfTableSnapshot.h"
+#include "core/table/IfTableSnapshot.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Speed conversion and the argument checks that need no kernel.
 #include <gtest/gtest.h>
 
-#include "core/GetIfTable.h"
+#include "core/table/GetIfTable.h"
 #include "core/linux/EthtoolQuery.h"
 
 namespace vantrel::rtnl {

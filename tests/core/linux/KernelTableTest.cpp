@@ -25,7 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/GetIfTable.h"
+#include "core/table/GetIfTable.h"
 #include "core/linux/KernelTableSource.h"
 #include "core/linux/LastChangeTable.h"
 #include "core/linux/RouteSocket.h"

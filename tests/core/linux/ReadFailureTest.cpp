@@ -16,7 +16,7 @@
 #include <string>
 
 #include "tests/support/linux/ChildProcess.h"
-#include "core/IfTableSnapshot.h"
+#include "core/table/IfTableSnapshot.h"
 
 namespace {
 

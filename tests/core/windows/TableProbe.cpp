@@ -5,8 +5,8 @@
 //   <index> <type> <mtu> <address> <description> <in octets> <out octets>
 #include <cstdio>
 
-#include "core/IfTableSnapshot.h"
-#include "core/ReportText.h"
+#include "core/table/IfTableSnapshot.h"
+#include "core/report/ReportText.h"
 
 int main(int argc, char**)
 {

@@ -13,7 +13,7 @@
 
 #include "ScriptedTables.h"
 #include "WindowProbes.h"
-#include "core/TrafficGraph.h"
+#include "core/graph/TrafficGraph.h"
 #include "ui/ListMenu.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -27,7 +27,7 @@ protected:
     void Start(const IfTableSnapshot& first)
     {
         tables.Queue(first);
-        form = std::make_unique<TForm1>(tables.Fetcher(), [this] { return nowMs; });
+        form = std::make_unique<TForm1>(tables.Fetcher(), tables.Counters([this] { return nowMs; }));
     }
     // The next read, `afterMs` later, as a press of "Update".
     void Read(const IfTableSnapshot& table, int64_t afterMs)
@@ -61,17 +61,19 @@ TEST_F(GraphWindowTest, TheFiguresAreTrueRatesOfTheInterfaceShown)
     TForm2& graph = OpenGraph(2);
     EXPECT_EQ(NativeText(*graph.Label1), "Received: no data yet");
 
-    // 2000 bytes in 1 s, then 300 in 100 ms (Update pressed twice quickly):
-    // both true rates, no spike from the short interval.
+    // 2000 bytes in 1 s; then "Update" pressed 100 ms later folds into the
+    // next point, 900 ms after it: 1300 bytes over that whole second.
     Read(Table({{1, "lo", 0, 0}, {2, "eth0", 3000, 600}}), 1000);
     Read(Table({{1, "lo", 0, 0}, {2, "eth0", 3300, 610}}), 100);
-    EXPECT_EQ(NativeText(*graph.Label1), "Received: now 3.00 kB/s, average 2.09 kB/s, peak 3.00 kB/s");
+    EXPECT_EQ(NativeText(*graph.Label1), "Received: now 2.00 kB/s, average 2.00 kB/s, peak 2.00 kB/s");
+    Read(Table({{1, "lo", 0, 0}, {2, "eth0", 4300, 700}}), 900);
+    EXPECT_EQ(NativeText(*graph.Label1), "Received: now 1.30 kB/s, average 1.65 kB/s, peak 2.00 kB/s");
     EXPECT_EQ(NativeText(*graph.Label2), "Sent: now 100 B/s, average 100 B/s, peak 100 B/s");
     EXPECT_EQ(NativeAccessibleDescription(*graph.PaintBox1),
               NativeText(*graph.Label1) + "\n" + NativeText(*graph.Label2));
 
     graph.CheckBox1->Click();  // bits
-    EXPECT_EQ(NativeText(*graph.Label1), "Received: now 24.0 kbit/s, average 16.7 kbit/s, peak 24.0 kbit/s");
+    EXPECT_EQ(NativeText(*graph.Label1), "Received: now 10.4 kbit/s, average 13.2 kbit/s, peak 16.0 kbit/s");
 }
 
 TEST_F(GraphWindowTest, TheInterfaceShownStaysWhenTheTableIsReordered)
@@ -100,33 +102,38 @@ TEST_F(GraphWindowTest, EachRefreshRepaintsThePlotOnceAndAFailedOneOrAClosedGrap
     Read(FailedRead(), 1000);
     EXPECT_EQ(NativeInvalidations(*graph.PaintBox1), before + 1);
 
-    // Closed, it is left alone; shown again, it shows the reads it missed.
+    // Closed, it is left alone and reads nothing; shown again, it reads at
+    // once and takes up its lines after a gap: the time it did not watch
+    // is not averaged into a point.
     graph.Button1->Click();
     Read(Table({{1, "lo", 100, 50}, {2, "eth0", 2200, 100}}), 1000);
     EXPECT_EQ(NativeInvalidations(*graph.PaintBox1), before + 1);
     OpenGraph(2);
     EXPECT_EQ(NativeInvalidations(*graph.PaintBox1), before + 2);
-    // 2000 bytes over the 2 s since the last read that succeeded.
-    EXPECT_EQ(NativeText(*graph.Label1), "Received: now 1.00 kB/s, average 667 B/s, peak 1.00 kB/s");
+    Read(Table({{1, "lo", 100, 50}, {2, "eth0", 3200, 100}}), 1000);
+    EXPECT_EQ(NativeText(*graph.Label1), "Received: now 1.00 kB/s, average 500 B/s, peak 1.00 kB/s");
 }
 
 TEST_F(GraphWindowTest, ThePlotIsDrawnWhereTheGeometrySays)
 {
     // The same reads, recorded on their own, give the geometry to expect.
     TTrafficHistory expected;
+    CounterTable counters;
     Start(Table({{2, "eth0", 0, 0}}));
-    expected.Record(Table({{2, "eth0", 0, 0}}), nowMs);
+    TForm2& graph = OpenGraph(1);
+    FillCounters(Table({{2, "eth0", 0, 0}}), nowMs, counters);
+    expected.Record(counters);
     uint32_t in = 0, out = 0;
     for (int second = 1; second <= 20; ++second) {
         in += 1000u * static_cast<uint32_t>(second);
         out += second == 10 ? 0 : 400;
         const IfTableSnapshot table = Table({{2, "eth0", in, out}});
         Read(table, 1000);
-        expected.Record(table, nowMs);
+        FillCounters(table, nowMs, counters);
+        expected.Record(counters);
     }
-    TForm2& graph = OpenGraph(1);
     const TrafficPicture picture = LayoutTrafficGraph(
-        expected.Span(expected.Interfaces().at(0).key), false, graph.PaintBox1->Width,
+        expected.Span(expected.Interfaces().at(0).name), false, graph.PaintBox1->Width,
         graph.PaintBox1->Height, [](const std::string& text) {
             return TextSize{FakeScreen::kCharWidth * static_cast<int>(text.size()), FakeScreen::kTextHeight};
         });
@@ -165,12 +172,14 @@ TEST_F(GraphWindowTest, ThePlotIsDrawnWhereTheGeometrySays)
 TEST_F(GraphWindowTest, ARefreshMovesThePlotAndDrawsOnlyItsNewColumns)
 {
     Start(Table({{2, "eth0", 0, 0}}));
-    uint32_t in = 0;
-    for (int second = 1; second <= 20; ++second)
-        Read(Table({{2, "eth0", in += 1000, 0}}), 1000);
     TForm2& graph = OpenGraph(1);
     EXPECT_EQ(NativePaintRequests(*graph.PaintBox1).back(), "all");
-    PaintNative(*graph.PaintBox1);
+    uint32_t in = 0;
+    for (int second = 1; second <= 20; ++second) {
+        Read(Table({{2, "eth0", in += 1000, 0}}), 1000);
+        NativePaintRequests(*graph.PaintBox1);
+        PaintNative(*graph.PaintBox1);
+    }
 
     // The next second: the plot moves left by its columns for a second and
     // the newest line's end is drawn again; nothing else.

@@ -27,7 +27,7 @@ protected:
         Screen().menus.clear();
         Screen().clipboard = "untouched";
         tables.Queue(Table({{2, "eth0", 1000, 500}, {3, "eth1", 2000, 700}, {4, "wlan0", 3000, 900}}));
-        form = std::make_unique<TForm1>(tables.Fetcher());
+        form = std::make_unique<TForm1>(tables.Fetcher(), tables.Counters([] { return int64_t{0}; }));
     }
     void TearDown() override { Screen().chooseMenuEntry = nullptr; }
 

@@ -11,6 +11,7 @@
 
 #include "WindowProbes.h"
 #include "tests/support/linux/ChildProcess.h"
+#include "core/counters/CounterTable.h"
 #include "tests/support/linux/PrivateNetns.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -59,21 +60,24 @@ int MeasureInChild()
         }
     });
     const PrivateNetns::Inside inside(*netns);
-    TForm1 form([](bool sortByIndex) { return FetchIfTable(sortByIndex); });
+    TForm1 form([](bool sortByIndex) { return FetchIfTable(sortByIndex); },
+                [](CounterTable& counters) { static_cast<void>(ReadInterfaceCounters(counters)); });
     form.Timer1->Enabled = false;
-    for (int second = 0; second < 4; ++second) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        form.Button1->Click();
-    }
-    // The page of the receiving end.
+    // The page of the receiving end, and its graph, open while the reads go on.
     int page = 0;
     for (int p = 1; p <= 8 && page == 0; ++p)
         if (PageLines(form, p).size() > 1 && PageLines(form, p)[1] == "Descr = " + netns->names()[1])
             page = p;
+    if (page > 0) {
+        form.TrafficGraphClick(PageList(form, page));
+        for (int second = 0; second < 4; ++second) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            form.Button1->Click();
+        }
+    }
     stop = true;
     sender.join();
     CHILD_CHECK(page > 0, "no page shows %s", netns->names()[1].c_str());
-    form.TrafficGraphClick(PageList(form, page));
     const std::string line = NativeText(*form.Form2->Label1);
     const double now = NowFigure(line);
     std::fprintf(stderr, "sent %.0f B/s, the graph says \"%s\"\n", kBytesPerSecond, line.c_str());

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/ReportText.h"
+#include "core/report/ReportText.h"
 
 int main()
 {

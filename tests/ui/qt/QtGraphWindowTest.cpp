@@ -31,7 +31,7 @@
 #include "QtProbes.h"
 #include "ScriptedTables.h"
 #include "WindowTestSupport.h"
-#include "core/TrafficGraph.h"
+#include "core/graph/TrafficGraph.h"
 #include "ui/ListMenu.h"
 #include "ui/Unit2.h"
 #include "vcl/qt/QtWidgetOf.h"
@@ -67,7 +67,7 @@ protected:
         form.reset();
         nowMs = 0;
         tables.Queue(first);
-        form = std::make_unique<TForm1>(tables.Fetcher(), [this] { return nowMs; });
+        form = std::make_unique<TForm1>(tables.Fetcher(), tables.Counters([this] { return nowMs; }));
         form->Timer1->Enabled = false;
         ShowAndSettle(*form);
         Activate(*QtWidgetOf(*form));
@@ -237,10 +237,10 @@ TEST_F(QtGraphWindowTest, TrafficGraphOpensOneWindowOnThePagesInterfaceAndEscape
 // plot; Escape closes the window.
 TEST_F(QtGraphWindowTest, TheGraphWindowIsUsedWithTheKeyboardAlone)
 {
-    Read(ThreeInterfaces(2), 1000);
     RightClick(FocusList(2), 0, ClickEntry(kTrafficGraph));
     ASSERT_NE(GraphWindow(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(GraphWindow()));
+    Read(ThreeInterfaces(2), 1000);
     TForm2& graph = *form->Form2;
     auto label = [&graph] { return QtWidgetAs<QLabel>(*graph.Label1)->text().toStdString(); };
     QWidget* const combo = QtWidgetOf(*graph.ComboBox1);
@@ -306,11 +306,11 @@ TEST_F(QtGraphWindowTest, AsTimeGoesOnThePlotShowsWhatAWholePaintDraws)
     // columns only.
     SwayingTraffic traffic;
     Open(traffic.Next());
-    for (int second = 1; second <= 40; ++second)
-        Read(traffic.Next(), 1000);
     RightClick(FocusList(1), 0, ClickEntry(kTrafficGraph));
     ASSERT_NE(GraphWindow(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(GraphWindow()));
+    for (int second = 1; second <= 40; ++second)
+        Read(traffic.Next(), 1000);
     Settle();
     QWidget& box = *QtWidgetOf(*form->Form2->PaintBox1);
     PaintWatch watch(box);
@@ -347,24 +347,27 @@ TEST_F(QtGraphWindowTest, ThePlotsLinesAreWhereTheGraphsGeometryPutsThem)
     // Received climbs steadily, sent stays low: the lines never meet. The
     // same reads, recorded on their own, give the geometry to expect.
     Open(Table({{2, "eth0", 0, 0}}));
+    RightClick(FocusList(1), 0, ClickEntry(kTrafficGraph));
+    ASSERT_NE(GraphWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(GraphWindow()));
     TTrafficHistory expected;
-    expected.Record(Table({{2, "eth0", 0, 0}}), nowMs);
+    CounterTable counters;
+    FillCounters(Table({{2, "eth0", 0, 0}}), nowMs, counters);
+    expected.Record(counters);
     uint32_t in = 0, out = 0;
     for (uint32_t second = 1; second <= 30; ++second) {
         in += 2000 * second;
         out += 300;
         const IfTableSnapshot table = Table({{2, "eth0", in, out}});
         Read(table, 1000);
-        expected.Record(table, nowMs);
+        FillCounters(table, nowMs, counters);
+        expected.Record(counters);
     }
-    RightClick(FocusList(1), 0, ClickEntry(kTrafficGraph));
-    ASSERT_NE(GraphWindow(), nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(GraphWindow()));
     Settle();
     QWidget& box = *QtWidgetOf(*form->Form2->PaintBox1);
     const QFontMetrics metrics(box.font());
     const TrafficPicture picture = LayoutTrafficGraph(
-        expected.Span(expected.Interfaces().at(0).key), false, box.width(), box.height(),
+        expected.Span(expected.Interfaces().at(0).name), false, box.width(), box.height(),
         [&metrics](const std::string& text) {
             return TextSize{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
         });
@@ -430,7 +433,7 @@ TEST_F(QtGraphWindowTest, TheMainWindowLooksTheSameWithTheGraphOpen)
     ScriptedTables otherTables;
     otherTables.Queue(ThreeInterfaces(1));
     int64_t otherNow = 0;
-    TForm1 other(otherTables.Fetcher(), [&otherNow] { return otherNow; });
+    TForm1 other(otherTables.Fetcher(), otherTables.Counters([&otherNow] { return otherNow; }));
     other.Timer1->Enabled = false;
     ShowAndSettle(other);
     auto readBoth = [&](uint32_t step) {

@@ -24,8 +24,8 @@
 #include "OffscreenApplication.h"
 #include "QtProbes.h"
 #include "WindowTestSupport.h"
-#include "core/IfRateRecord.h"
-#include "core/ReportText.h"
+#include "core/rates/IfRateRecord.h"
+#include "core/report/ReportText.h"
 #include "tests/support/SettledGrowth.h"
 #include "ui/Unit1.h"
 

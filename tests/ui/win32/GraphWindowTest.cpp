@@ -20,8 +20,8 @@
 #include "RealInput.h"
 #include "ScreenPixels.h"
 #include "WindowText.h"
-#include "core/TrafficGraph.h"
-#include "core/TrafficHistory.h"
+#include "core/graph/TrafficGraph.h"
+#include "core/history/TrafficHistory.h"
 #include "ui/Unit2.h"
 
 namespace {
@@ -34,7 +34,7 @@ protected:
     void Start(const IfTableSnapshot& first)
     {
         tables.Queue(first);
-        form = std::make_unique<TForm1>(tables.Fetcher(), [this] { return nowMs; });
+        form = std::make_unique<TForm1>(tables.Fetcher(), tables.Counters([this] { return nowMs; }));
         form->Timer1->Enabled = false;
         ShowAndSettle(*form);
     }

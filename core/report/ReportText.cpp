@@ -1,4 +1,4 @@
-#include "core/ReportText.h"
+#include "core/report/ReportText.h"
 
 #include <charconv>
 #include <cstring>

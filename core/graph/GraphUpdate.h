@@ -4,7 +4,7 @@
 // again. Anything else draws the whole picture again.
 #pragma once
 
-#include "core/TrafficGraph.h"
+#include "core/graph/TrafficGraph.h"
 
 struct GraphUpdate {
     bool whole = true;

@@ -1,10 +1,10 @@
-#include "core/RateScale.h"
+#include "core/graph/RateScale.h"
 
 #include <array>
 #include <cmath>
 #include <limits>
 
-#include "core/TrafficTypes.h"
+#include "core/history/TrafficTypes.h"
 
 namespace {
 

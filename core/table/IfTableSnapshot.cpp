@@ -1,4 +1,4 @@
-#include "core/IfTableSnapshot.h"
+#include "core/table/IfTableSnapshot.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "core/IfRateRecord.h"
+#include "core/rates/IfRateRecord.h"
 
 namespace {
 

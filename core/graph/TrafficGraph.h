@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/RateScale.h"
-#include "core/TrafficTypes.h"
+#include "core/graph/RateScale.h"
+#include "core/history/TrafficTypes.h"
 
 struct TextSize {
     int width = 0;

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/IfTableSnapshot.h"
+#include "core/table/IfTableSnapshot.h"
 
 struct TIfRateRecord {
     uint32_t InOctetsPerSec = 0;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/TrafficTypes.h"
+#include "core/history/TrafficTypes.h"
 
 // "0 B/s", "1.50 B/s", "999 B/s", "1.00 MB/s", "4295 GB/s"; with bits, the
 // rate times 8 in bit/s, kbit/s, Mbit/s or Gbit/s. A figure that rounds to
@@ -21,5 +21,7 @@ std::string FormatScaleLabel(double bytesPerSecond, bool bits);
 
 // "Received: now 1.23 MB/s, average 980 kB/s, peak 2.50 MB/s". Before the
 // interface has a point in the span (it needs two reads in a row):
-// "Received: no data yet".
+// "Received: no data yet". While it is missing from the reads, "now" is
+// "gone": "Received: gone, average 980 kB/s, peak 1.02 MB/s", or
+// "Received: gone" with no point left in the span.
 std::string SummaryLine(TrafficDirection direction, const DirectionFigures& figures, bool bits);

@@ -1,11 +1,11 @@
-#include "core/TrafficGraph.h"
+#include "core/graph/TrafficGraph.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 
-#include "core/RateText.h"
+#include "core/graph/RateText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/GraphUpdate.h"
+#include "core/graph/GraphUpdate.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/IfRateRecord.h"
-#include "core/IfTableSnapshot.h"
+#include "core/rates/IfRateRecord.h"
+#include "core/table/IfTableSnapshot.h"
 
 using ReportLines = std::vector<std::string>;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/GetIfTable.h"
+#include "core/table/GetIfTable.h"
 
 // A table of this many bytes has about 78,000 rows: a size asked for beyond
 // it is taken as a fault of the call, not allocated.

@@ -1,16 +1,6 @@
-#include "core/TrafficTypes.h"
+#include "core/history/TrafficTypes.h"
 
 #include <algorithm>
-
-InterfaceKey KeyOf(const MIB_IFROW& row)
-{
-    InterfaceKey key;
-    key.index = row.dwIndex;
-    // A name that fills the field has no zero: it ends at the field's end.
-    const char16_t* end = std::find(row.wszName, row.wszName + kMaxInterfaceNameLen, u'\0');
-    std::copy(row.wszName, end, key.name.begin());
-    return key;
-}
 
 const char* DirectionName(TrafficDirection direction)
 {
@@ -25,6 +15,7 @@ double RateOf(const TrafficSample& sample, TrafficDirection direction)
 DirectionFigures FiguresOf(const TrafficSpan& span, TrafficDirection direction)
 {
     DirectionFigures figures;
+    figures.gone = !span.present;
     double bytes = 0;
     double seconds = 0;
     for (const TrafficSample& sample : span.samples) {

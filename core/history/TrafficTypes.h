@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/GetIfTable.h"
 
 // The stretch of time the history keeps and the graph shows, newest at the
 // right. An interface not read for longer than this starts afresh.
@@ -19,20 +18,6 @@ constexpr int kMaxGridLines = 5;
 // Seconds between time ticks, the first whose labels fit side by side.
 constexpr std::array<int, 3> kTimeTickSteps = {60, 150, 300};
 
-// An interface by its identity, never by its table position.
-struct InterfaceKey {
-    uint32_t index = 0;
-    // The name up to its first zero, zeros after it: two keys compare whole.
-    std::array<char16_t, kMaxInterfaceNameLen> name{};
-
-    friend bool operator==(const InterfaceKey& a, const InterfaceKey& b)
-    {
-        return a.index == b.index && a.name == b.name;
-    }
-    friend bool operator!=(const InterfaceKey& a, const InterfaceKey& b) { return !(a == b); }
-};
-
-InterfaceKey KeyOf(const MIB_IFROW& row);
 
 // One recorded read of one interface: its rates over the time since the
 // interface's previous read, or a gap where no true rate can be told.
@@ -50,6 +35,8 @@ struct TrafficSample {
 struct TrafficSpan {
     int64_t nowMs = 0;
     std::vector<TrafficSample> samples;
+    // False while the interface is missing from the reads: it has no "now".
+    bool present = true;
 };
 
 enum class TrafficDirection { Received, Sent };
@@ -63,12 +50,13 @@ double RateOf(const TrafficSample& sample, TrafficDirection direction);
 
 // One direction's figures over a span's points (gaps left out): now is the
 // newest point, average is all their bytes over all their time, peak the
-// highest point.
+// highest point. A gone interface has no now.
 struct DirectionFigures {
     bool hasData = false;
     double now = 0;
     double average = 0;
     double peak = 0;
+    bool gone = false;
 };
 
 DirectionFigures FiguresOf(const TrafficSpan& span, TrafficDirection direction);

@@ -1,4 +1,4 @@
-#include "core/RateText.h"
+#include "core/graph/RateText.h"
 
 #include <algorithm>
 #include <array>
@@ -111,10 +111,11 @@ std::string FormatScaleLabel(double bytesPerSecond, bool bits)
 std::string SummaryLine(TrafficDirection direction, const DirectionFigures& figures, bool bits)
 {
     std::string line = DirectionName(direction);
-    if (!figures.hasData) {
+    if (figures.gone && !figures.hasData)
+        return line + ": gone";
+    if (!figures.hasData)
         return line + ": no data yet";
-    }
-    line += ": now " + FormatRate(figures.now, bits);
+    line += figures.gone ? ": gone" : ": now " + FormatRate(figures.now, bits);
     line += ", average " + FormatRate(figures.average, bits);
     line += ", peak " + FormatRate(figures.peak, bits);
     return line;
