@@ -2,6 +2,8 @@
 // carry 64-bit counters, the adapter's alias and description, and a LUID
 // that no other interface of this boot has.
 #include <winsock2.h>
+// Before iphlpapi.h: netioapi.h declares the row's types only after it.
+#include <ws2ipdef.h>
 #include <windows.h>
 #include <iphlpapi.h>
 #include <netioapi.h>

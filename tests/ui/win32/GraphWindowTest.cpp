@@ -207,9 +207,9 @@ TEST_F(GraphWindowTest, AsTimeGoesOnThePlotShowsWhatAWholePaintDraws)
     // columns only.
     SwayingTraffic traffic;
     Start(traffic.Next());
+    TForm2& graph = OpenGraph(1);
     for (int second = 1; second <= 40; ++second)
         Read(traffic.Next(), 1000);
-    TForm2& graph = OpenGraph(1);
     HWND box = Native(*graph.PaintBox1);
     {
         PaintWatch watch(box);
@@ -237,8 +237,11 @@ TEST_F(GraphWindowTest, TheTwoLinesAreOnTheScreenWhereTheGeometrySays)
     // The same reads, recorded on their own, give the geometry to expect:
     // received rising by 10 kB/s each second, sent a steady 400 B/s.
     TTrafficHistory expected;
+    CounterTable counters;
     Start(Table({{2, "eth0", 0, 0}}));
-    expected.Record(Table({{2, "eth0", 0, 0}}), nowMs);
+    TForm2& graph = OpenGraph(1);
+    FillCounters(Table({{2, "eth0", 0, 0}}), nowMs, counters);
+    expected.Record(counters);
     uint32_t in = 0;
     uint32_t out = 0;
     for (uint32_t second = 1; second <= 20; ++second) {
@@ -246,12 +249,13 @@ TEST_F(GraphWindowTest, TheTwoLinesAreOnTheScreenWhereTheGeometrySays)
         out += 400;
         const IfTableSnapshot table = Table({{2, "eth0", in, out}});
         Read(table, 1000);
-        expected.Record(table, nowMs);
+        FillCounters(table, nowMs, counters);
+        expected.Record(counters);
     }
-    TForm2& graph = OpenGraph(1);
+    Settle();
     HWND box = Native(*graph.PaintBox1);
     const TrafficPicture picture =
-        LayoutTrafficGraph(expected.Span(expected.Interfaces().at(0).key), false, graph.PaintBox1->Width,
+        LayoutTrafficGraph(expected.Span(expected.Interfaces().at(0).name), false, graph.PaintBox1->Width,
                            graph.PaintBox1->Height, MeasureIn(Native(*graph.ComboBox1)));
     ASSERT_TRUE(picture.hasPlot);
     ASSERT_EQ(picture.lines.size(), 2u);
