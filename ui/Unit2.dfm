@@ -25,17 +25,19 @@ object Form2: TForm2
   object ComboBox1: TComboBox
     Left = 64
     Top = 8
-    Width = 260
+    Width = 405
     Height = 21
+    Anchors = [akLeft, akTop, akRight]
     Style = csDropDownList
     TabOrder = 0
     OnChange = ComboBox1Change
   end
   object CheckBox1: TCheckBox
-    Left = 336
+    Left = 477
     Top = 10
-    Width = 97
+    Width = 64
     Height = 17
+    Anchors = [akTop, akRight]
     Caption = 'bits'
     TabOrder = 1
     OnClick = CheckBox1Click

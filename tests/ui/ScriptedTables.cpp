@@ -79,7 +79,21 @@ IfTableFetcher ScriptedTables::Fetcher()
 
 CounterFetcher ScriptedTables::Counters(std::function<int64_t()> clock)
 {
-    return [this, clock = std::move(clock)](CounterTable& counters) { FillCounters(last_, clock(), counters); };
+    return [this, clock = std::move(clock)](CounterTable& counters) {
+        FillCounters(last_, clock(), counters);
+        if (!counterRows_ || counters.status != 0)
+            return;
+        counters.count = counters.total = 0;
+        for (const CounterFields& fields : *counterRows_) {
+            if (CounterRow* row = counters.Add()) {
+                row->id = row->index = fields.index;
+                SetCounterText(row->name, fields.name);
+                row->inOctets = fields.inOctets;
+                row->outOctets = fields.outOctets;
+                row->operStatus = 1;
+            }
+        }
+    };
 }
 
 IfTableSnapshot ScriptedTables::Next(bool sortByIndex)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,15 @@ IfTableSnapshot Table(std::initializer_list<RowFields> rows);
 // `interfaces` rows, indexes 1 up, with traffic of their own.
 IfTableSnapshot TableOf(int interfaces);
 IfTableSnapshot FailedRead();
+// One interface as the traffic graph's counters show it: more than the
+// table's eight, and counters past 32 bits.
+struct CounterFields {
+    uint32_t index;
+    std::string name;
+    uint64_t inOctets;
+    uint64_t outOctets;
+};
+
 // The counters of a table's rows, as the traffic graph reads them, at readMs.
 void FillCounters(const IfTableSnapshot& table, int64_t readMs, CounterTable& counters);
 
@@ -52,6 +62,8 @@ public:
     // of the table handed out last, their counters as they are, read at
     // the time `clock` says.
     CounterFetcher Counters(std::function<int64_t()> clock);
+    // From now on the counters read are these rows, not the table's.
+    void SetCounters(std::vector<CounterFields> rows) { counterRows_ = std::move(rows); }
 
     size_t Reads() const { return sortFlags_.size(); }
     const std::vector<bool>& SortFlags() const { return sortFlags_; }
@@ -61,5 +73,6 @@ private:
 
     std::deque<IfTableSnapshot> queued_;
     IfTableSnapshot last_;
+    std::optional<std::vector<CounterFields>> counterRows_;
     std::vector<bool> sortFlags_;
 };

@@ -18,6 +18,7 @@
 #include "NativeTestSupport.h"
 #include "PopupMenuWatch.h"
 #include "RealInput.h"
+#include "ScriptedTables.h"
 #include "ScreenPixels.h"
 #include "WindowText.h"
 #include "core/graph/TrafficGraph.h"
@@ -230,6 +231,69 @@ TEST_F(GraphWindowTest, AsTimeGoesOnThePlotShowsWhatAWholePaintDraws)
     UpdateWindow(box);
     Settle();
     EXPECT_EQ(Compare(moved, ScreenPixelsOf(box)), "same");
+}
+
+// Ten interfaces and the one shown going away and coming back, by keys:
+// Down through the drop-down to the tenth, the "gone" lines in the
+// window's own controls, and "Update" pressed again and again with Space
+// without a spike.
+TEST_F(GraphWindowTest, APersonFollowsTheTenthInterfaceThroughItsAbsenceAndManyUpdates)
+{
+    std::vector<CounterFields> rows;
+    for (uint32_t i = 0; i < 10; ++i)
+        rows.push_back({i + 1, i == 0 ? "Loopback" : "Ethernet " + std::to_string(i), 0, 0});
+    tables.SetCounters(rows);
+    Start(TableOf(8));
+    TForm2& graph = OpenGraph(1);
+    HWND combo = Native(*graph.ComboBox1);
+    ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 10);
+    FocusOn(graph, combo);
+    for (int item = 1; item < 10; ++item)
+        Press({VK_DOWN, {}});
+    Settle();
+    EXPECT_EQ(TextOf(combo), "Ethernet 9");
+
+    int64_t sendingMs = 0;
+    const auto readTenth = [&](int64_t afterMs, bool present) {
+        // 1 MB/s as the system counts it: a 10 kB packet each 10 ms.
+        sendingMs += afterMs;
+        rows[9].inOctets = static_cast<uint64_t>(sendingMs / 10 * 10000);
+        std::vector<CounterFields> read = rows;
+        if (!present)
+            read.pop_back();
+        tables.SetCounters(read);
+    };
+    for (int second = 0; second < 4; ++second) {
+        readTenth(1000, true);
+        Read(TableOf(8), 1000);
+    }
+    for (int second = 0; second < 3; ++second) {
+        readTenth(1000, false);
+        Read(TableOf(8), 1000);
+    }
+    Settle();
+    EXPECT_EQ(TextOf(Native(*graph.Label1)), "Received: gone, average 1.00 MB/s, peak 1.00 MB/s");
+    EXPECT_EQ(TextOf(combo), "Ethernet 9");
+
+    rows[9] = {42, "Ethernet 9", 0, 0};
+    sendingMs = 0;
+    for (int second = 0; second < 2; ++second) {
+        readTenth(1000, true);
+        Read(TableOf(8), 1000);
+    }
+    Settle();
+    EXPECT_EQ(TextOf(Native(*graph.Label1)), "Received: now 1.00 MB/s, average 1.00 MB/s, peak 1.00 MB/s");
+
+    FocusOn(*form, Native(*form->Button1));
+    const size_t readsBefore = tables.Reads();
+    for (int press = 0; press < 300; ++press) {
+        readTenth(5, true);
+        nowMs += 5;
+        Press({VK_SPACE, {}});
+    }
+    Settle();
+    EXPECT_EQ(tables.Reads(), readsBefore + 300) << "each press a refresh";
+    EXPECT_EQ(TextOf(Native(*graph.Label1)), "Received: now 1.00 MB/s, average 1.00 MB/s, peak 1.00 MB/s");
 }
 
 TEST_F(GraphWindowTest, TheTwoLinesAreOnTheScreenWhereTheGeometrySays)
