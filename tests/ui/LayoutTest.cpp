@@ -8,6 +8,8 @@
 #include "ScriptedTables.h"
 #include "WindowProbes.h"
 #include "WindowTestSupport.h"
+#include "core/history/TrafficHistory.h"
+#include "ui/Unit2.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ protected:
 
     ScriptedTables tables;
     std::unique_ptr<TForm1> form;
+    TTrafficHistory history;
 };
 
 TEST_F(LayoutTest, TheFormDescriptionGivesNamesCaptionsAndPages)
@@ -108,6 +111,37 @@ TEST_F(LayoutTest, ControlsFollowTheWindowsSizeByTheirAnchors)
         EXPECT_GT(page.Height, c.pageControl.Height - 60);
         EXPECT_LT(page.Height, c.pageControl.Height);
     }
+}
+
+// The traffic graph window, from its widest down to below its minimum:
+// the top row's controls keep apart and inside the window, the plot and
+// the two lines of figures under it.
+TEST_F(LayoutTest, TheGraphWindowsControlsFitAtEveryWidthDownToItsMinimum)
+{
+    TForm2 graph(form.get(), history);
+    ShowAndSettle(graph);
+    const int minimum = graph.Constraints.MinWidth;
+    for (const int width : {800, 640, minimum + 10, minimum, 200}) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        graph.Width = width;
+        Settle();
+        const int client = graph.ClientWidth;
+        const TControl* row[] = {graph.Label3, graph.ComboBox1, graph.CheckBox1, graph.Button1};
+        for (size_t i = 0; i < std::size(row); ++i) {
+            const TBounds bounds = BoundsOf(*row[i]);
+            EXPECT_GE(bounds.Left, 0) << row[i]->Name;
+            EXPECT_LE(bounds.Left + bounds.Width, client) << row[i]->Name;
+            if (i > 0) {
+                const TBounds before = BoundsOf(*row[i - 1]);
+                EXPECT_LE(before.Left + before.Width, bounds.Left) << row[i - 1]->Name << " reaches " << row[i]->Name;
+            }
+        }
+        EXPECT_GE(static_cast<int>(graph.ComboBox1->Width), 150) << "room for an interface's name";
+        for (const TControl* below : {static_cast<const TControl*>(graph.PaintBox1), static_cast<const TControl*>(graph.Label1),
+                                      static_cast<const TControl*>(graph.Label2)})
+            EXPECT_LE(below->Left + below->Width, client) << below->Name;
+    }
+    graph.Close();
 }
 
 TEST_F(LayoutTest, InterfaceListsFillTheirPages)
