@@ -4,7 +4,7 @@
 
 #include "core/report/ReportText.h"
 #include "ui/ListMenu.h"
-#include "ui/Unit2.h"
+#include "ui/TrafficGraphForm.h"
 #include "vcl/Dialogs.h"
 #include "vcl/ScopedFlag.h"
 
@@ -54,7 +54,7 @@ TForm1::TForm1(IfTableFetcher fetchIfTable, CounterFetcher fetchCounters)
 
 TForm1::~TForm1()
 {
-    delete Form2;
+    delete TrafficGraphForm;
 }
 
 TPublished TForm1::Published()
@@ -122,9 +122,9 @@ void TForm1::Button1Click()
     ListBox->Items.EndUpdate();
 
     // A closed graph reads nothing; it starts again when shown.
-    if (Form2 && Form2->Showing()) {
+    if (TrafficGraphForm && TrafficGraphForm->Showing()) {
         RecordCounters();
-        Form2->HistoryChanged();
+        TrafficGraphForm->HistoryChanged();
     }
 }
 
@@ -170,11 +170,11 @@ void TForm1::TrafficGraphClick(TListBox& list)
     for (size_t r = 0; r < IfListBox.size(); ++r)
         if (IfListBox[r] == &list)
             position = r;
-    if (!Form2)
-        Form2 = new TForm2(this, TrafficHistory);
-    if (!Form2->Showing()) {
+    if (!TrafficGraphForm)
+        TrafficGraphForm = new TTrafficGraphForm(this, TrafficHistory);
+    if (!TrafficGraphForm->Showing()) {
         TrafficHistory.Interrupt();
         RecordCounters();
     }
-    Form2->ShowInterface(position < PageCount ? std::optional<uint32_t>(PageIfIndex[position]) : std::nullopt);
+    TrafficGraphForm->ShowInterface(position < PageCount ? std::optional<uint32_t>(PageIfIndex[position]) : std::nullopt);
 }

@@ -15,7 +15,7 @@
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 
-class TForm2;
+class TTrafficGraphForm;
 class TListMenu;
 
 class TForm1 : public TForm {
@@ -50,7 +50,7 @@ public:
     // Made here, not in Unit1.dfm: the context menu of every list, and the
     // traffic graph window, made when it is first asked for.
     TListMenu* ListMenu = nullptr;
-    TForm2* Form2 = nullptr;
+    TTrafficGraphForm* TrafficGraphForm = nullptr;
 
     // The handlers the form binds by name.
     // "Update": one refresh, which reads the table once and rewrites every

@@ -13,16 +13,22 @@ constexpr int kJoinReach = 2;
 GraphUpdate PlanGraphUpdate(const TrafficPicture& shown, const TrafficSpan& span, bool bits, int width,
                             int height)
 {
+    return PlanGraphUpdate(shown, ScaleOf(span, bits), span.nowMs, bits, width, height);
+}
+
+GraphUpdate PlanGraphUpdate(const TrafficPicture& shown, const RateScale& scale, int64_t nowMs, bool bits,
+                            int width, int height)
+{
     GraphUpdate update;
     if (!shown.hasPlot || shown.width != width || shown.height != height || shown.bits != bits) {
         return update;
     }
     // The same scale has the same labels, so the same plot edges.
-    if (!(ScaleOf(span, bits) == shown.scale)) {
+    if (!(scale == shown.scale)) {
         return update;
     }
     const int plotWidth = shown.right - shown.left;
-    const int64_t shift = ColumnOf(span.nowMs, plotWidth) - shown.nowColumn;
+    const int64_t shift = ColumnOf(nowMs, plotWidth) - shown.nowColumn;
     if (shift < 0 || shift >= plotWidth) {
         return update;
     }

@@ -17,3 +17,6 @@ struct GraphUpdate {
 // are; `span`, `bits`, `width` and `height` those of the picture to show.
 GraphUpdate PlanGraphUpdate(const TrafficPicture& shown, const TrafficSpan& span, bool bits, int width,
                             int height);
+// The same with the new picture's scale already worked out.
+GraphUpdate PlanGraphUpdate(const TrafficPicture& shown, const RateScale& scale, int64_t nowMs, bool bits,
+                            int width, int height);

@@ -106,18 +106,54 @@ PixelPoint Along(PixelPoint from, PixelPoint to, double share)
             from.y + static_cast<int>(std::lround(share * (to.y - from.y)))};
 }
 
-// The dashes of the line from `from` (in column fromColumn) to `to`. Each
-// line starts the pattern where its first column is in it: a horizontal
-// line carries it on unbroken, and the same line moved sideways by whole
-// columns has the same dashes.
-void AddDashes(Strokes& strokes, PixelPoint from, PixelPoint to, int64_t fromColumn)
+// Where the line from `from` to `to` is inside `box`, as shares of its
+// length (Liang and Barsky's clipping); none when it misses the box.
+std::optional<std::pair<double, double>> InsideShares(PixelPoint from, PixelPoint to, const PixelRect& box)
+{
+    double low = 0;
+    double high = 1;
+    const double dx = to.x - from.x;
+    const double dy = to.y - from.y;
+    const double edges[4][2] = {{-dx, static_cast<double>(from.x - box.left)},
+                                {dx, static_cast<double>(box.right - from.x)},
+                                {-dy, static_cast<double>(from.y - box.top)},
+                                {dy, static_cast<double>(box.bottom - from.y)}};
+    for (const auto& [towards, room] : edges) {
+        if (towards == 0) {
+            if (room < 0)
+                return std::nullopt;
+            continue;
+        }
+        const double share = room / towards;
+        if (towards < 0)
+            low = std::max(low, share);
+        else
+            high = std::min(high, share);
+    }
+    if (low > high)
+        return std::nullopt;
+    return std::make_pair(low, high);
+}
+
+// The dashes of the line from `from` (in column fromColumn) to `to`, as
+// far as it is inside `box`. Each line starts the pattern where its first
+// column is in it: a horizontal line carries it on unbroken, and the same
+// line moved sideways by whole columns has the same dashes. A reading far
+// above the scale (one that left the span) makes a line millions of pixels
+// long: only its dashes near the box are worked out.
+void AddDashes(Strokes& strokes, PixelPoint from, PixelPoint to, int64_t fromColumn, const PixelRect& box)
 {
     const double length = std::hypot(to.x - from.x, to.y - from.y);
-    if (length == 0) {
+    const auto inside = InsideShares(from, to, box);
+    if (length == 0 || !inside) {
         return;
     }
+    const double first = inside->first * length;
+    const double last = inside->second * length;
     double at = -static_cast<double>(FloorMod(fromColumn, kDashPeriod));
-    for (; at < length; at += kDashPeriod) {
+    if (first > at + kDashPeriod)
+        at += std::floor((first - at) / kDashPeriod) * kDashPeriod;
+    for (; at < length && at <= last; at += kDashPeriod) {
         const double start = std::max(at, 0.0);
         const double end = std::min(at + kDashLength, length);
         if (end > start) {
@@ -130,20 +166,32 @@ void AddDashes(Strokes& strokes, PixelPoint from, PixelPoint to, int64_t fromCol
     }
 }
 
-// A run of points as the pen draws it; x + columnOffset is a point's column.
-void AddStrokes(Strokes& strokes, int64_t columnOffset, PenStyle pen, const std::vector<PixelPoint>& run)
+// A run of points as the pen draws it; x + columnOffset is a point's
+// column. Only its first point (the reading before the plot's left edge)
+// can lie far outside `box`: a solid line starts where it enters the box.
+void AddStrokes(Strokes& strokes, int64_t columnOffset, PenStyle pen, std::vector<PixelPoint> run,
+                const PixelRect& box)
 {
     if (run.size() == 1) {
         strokes.push_back({run[0], {run[0].x + 1, run[0].y}});
         return;
     }
     if (pen == PenStyle::Solid) {
-        strokes.push_back(run);
+        if (const auto inside = InsideShares(run[0], run[1], box); inside && inside->first > 0)
+            run[0] = Along(run[0], run[1], inside->first);
+        strokes.push_back(std::move(run));
         return;
     }
     for (size_t i = 1; i < run.size(); ++i) {
-        AddDashes(strokes, run[i - 1], run[i], run[i - 1].x + columnOffset);
+        AddDashes(strokes, run[i - 1], run[i], run[i - 1].x + columnOffset, box);
     }
+}
+
+// Where the plot's lines may reach, with room to spare around the plot.
+PixelRect LineBox(const TrafficPicture& picture)
+{
+    constexpr int kRoom = 16;
+    return {picture.left - kRoom, picture.top - kRoom, picture.right + kRoom, picture.bottom + kRoom};
 }
 
 PlotLine LineOf(const TrafficPicture& picture, const TrafficSpan& span, TrafficDirection direction,
@@ -168,7 +216,7 @@ PlotLine LineOf(const TrafficPicture& picture, const TrafficSpan& span, TrafficD
         }
         if (sample.IsGap()) {
             if (inRun) {
-                AddStrokes(line.strokes, picture.nowColumn - picture.right, line.pen, drawn);
+                AddStrokes(line.strokes, picture.nowColumn - picture.right, line.pen, drawn, LineBox(picture));
             }
             inRun = false;
             before.reset();
@@ -187,7 +235,7 @@ PlotLine LineOf(const TrafficPicture& picture, const TrafficSpan& span, TrafficD
         drawn.push_back(point);
     }
     if (inRun) {
-        AddStrokes(line.strokes, picture.nowColumn - picture.right, line.pen, drawn);
+        AddStrokes(line.strokes, picture.nowColumn - picture.right, line.pen, drawn, LineBox(picture));
     }
     return line;
 }
@@ -254,13 +302,14 @@ void AddLegend(TrafficPicture& picture, const std::vector<MeasuredText>& labels,
     for (size_t i = 0; i < kTrafficDirections.size(); ++i) {
         const int sampleY = top + textHeight / 2;
         const int textX = x + kLegendSampleLength + kLegendTextGap;
-        LegendEntry entry{PenOf(kTrafficDirections[i]),
+        LegendEntry entry{kTrafficDirections[i], PenOf(kTrafficDirections[i]),
                           {x, sampleY},
                           {x + kLegendSampleLength, sampleY},
                           {},
                           Place(labels[i], textX, top)};
         // Its dashes stay as they are while the plot's move on.
-        AddStrokes(entry.strokes, 0, entry.pen, {entry.sampleFrom, entry.sampleTo});
+        AddStrokes(entry.strokes, 0, entry.pen, {entry.sampleFrom, entry.sampleTo},
+                   {entry.sampleFrom.x, entry.sampleFrom.y, entry.sampleTo.x, entry.sampleTo.y});
         picture.legend.push_back(std::move(entry));
         x = textX + labels[i].size.width + kLegendEntryGap;
     }
@@ -315,11 +364,17 @@ PenStyle PenOf(TrafficDirection direction)
 TrafficPicture LayoutTrafficGraph(const TrafficSpan& span, bool bits, int width, int height,
                                   const TextMeasure& measure, int linesFromX)
 {
+    return LayoutTrafficGraph(span, ScaleOf(span, bits), bits, width, height, measure, linesFromX);
+}
+
+TrafficPicture LayoutTrafficGraph(const TrafficSpan& span, const RateScale& scale, bool bits, int width,
+                                  int height, const TextMeasure& measure, int linesFromX)
+{
     TrafficPicture picture;
     picture.width = width;
     picture.height = height;
     picture.bits = bits;
-    picture.scale = ScaleOf(span, bits);
+    picture.scale = scale;
 
     std::vector<MeasuredText> gridLabels;
     for (int line = 0; line <= picture.scale.intervals; ++line) {

@@ -56,6 +56,7 @@ struct AxisMark {
 };
 
 struct LegendEntry {
+    TrafficDirection direction = TrafficDirection::Received;
     PenStyle pen = PenStyle::Solid;
     PixelPoint sampleFrom;  // a short line in the entry's pen
     PixelPoint sampleTo;
@@ -126,3 +127,6 @@ std::vector<PixelPoint> StrokeWithin(const std::vector<PixelPoint>& stroke, int 
 // the plot's newest columns lays out a few readings, not all.
 TrafficPicture LayoutTrafficGraph(const TrafficSpan& span, bool bits, int width, int height,
                                   const TextMeasure& measure, int linesFromX = INT_MIN);
+// The same with the scale already worked out (ScaleOf(span, bits)).
+TrafficPicture LayoutTrafficGraph(const TrafficSpan& span, const RateScale& scale, bool bits, int width,
+                                  int height, const TextMeasure& measure, int linesFromX = INT_MIN);

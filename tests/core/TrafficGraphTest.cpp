@@ -251,6 +251,15 @@ TEST(LayoutTrafficGraphTest, LeavesOutSamplesOutsideTheSpan)
     EXPECT_DOUBLE_EQ(picture.scale.topBytesPerSec, 100);
     ASSERT_EQ(picture.lines[0].runs.size(), 1u);
     EXPECT_EQ(picture.lines[0].runs[0].size(), 3u);
+    // The reading left of the plot is ten million times the scale: its line
+    // comes in from far above, and only what lies near the plot is drawn,
+    // solid or in dashes (not millions of dashes nobody sees).
+    for (const PlotLine& line : picture.lines) {
+        EXPECT_LT(line.strokes.size(), 10u);
+        for (const auto& stroke : line.strokes)
+            for (const PixelPoint& point : stroke)
+                EXPECT_GT(point.y, picture.top - 40) << DirectionName(line.direction);
+    }
 }
 
 TEST(LayoutTrafficGraphTest, MeasuresEachLabelOnceWhateverTheSamples)

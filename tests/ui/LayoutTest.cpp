@@ -9,7 +9,7 @@
 #include "WindowProbes.h"
 #include "WindowTestSupport.h"
 #include "core/history/TrafficHistory.h"
-#include "ui/Unit2.h"
+#include "ui/TrafficGraphForm.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ TEST_F(LayoutTest, ControlsFollowTheWindowsSizeByTheirAnchors)
 // the two lines of figures under it.
 TEST_F(LayoutTest, TheGraphWindowsControlsFitAtEveryWidthDownToItsMinimum)
 {
-    TForm2 graph(form.get(), history);
+    TTrafficGraphForm graph(form.get(), history);
     ShowAndSettle(graph);
     const int minimum = graph.Constraints.MinWidth;
     for (const int width : {800, 640, minimum + 10, minimum, 200}) {

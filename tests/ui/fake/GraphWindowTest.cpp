@@ -16,7 +16,7 @@
 #include "core/graph/TrafficGraph.h"
 #include "ui/ListMenu.h"
 #include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/TrafficGraphForm.h"
 #include "vcl/fake/FakeWidgetSet.h"
 
 namespace {
@@ -36,18 +36,18 @@ protected:
         nowMs += afterMs;
         form->Button1->Click();
     }
-    TForm2& OpenGraph(int page)
+    TTrafficGraphForm& OpenGraph(int page)
     {
         TListBox& list = PageList(*form, page);
         Screen().chooseMenuEntry = [](const std::vector<TMenuEntry>&) { return 3; };
         list.ContextPopup({0, 0});
         Screen().chooseMenuEntry = nullptr;
-        return *form->Form2;
+        return *form->TrafficGraphForm;
     }
     std::string Shown() const
     {
-        const int index = form->Form2->ComboBox1->ItemIndex;
-        return index < 0 ? "(none)" : NativeItems(*form->Form2->ComboBox1).at(static_cast<size_t>(index));
+        const int index = form->TrafficGraphForm->ComboBox1->ItemIndex;
+        return index < 0 ? "(none)" : NativeItems(*form->TrafficGraphForm->ComboBox1).at(static_cast<size_t>(index));
     }
 
     ScriptedTables tables;
@@ -58,7 +58,7 @@ protected:
 TEST_F(GraphWindowTest, TheFiguresAreTrueRatesOfTheInterfaceShown)
 {
     Start(Table({{1, "lo", 0, 0}, {2, "eth0", 1000, 500}}));
-    TForm2& graph = OpenGraph(2);
+    TTrafficGraphForm& graph = OpenGraph(2);
     EXPECT_EQ(NativeText(*graph.Label1), "Received: no data yet");
 
     // 2000 bytes in 1 s; then "Update" pressed 100 ms later folds into the
@@ -79,7 +79,7 @@ TEST_F(GraphWindowTest, TheFiguresAreTrueRatesOfTheInterfaceShown)
 TEST_F(GraphWindowTest, TheInterfaceShownStaysWhenTheTableIsReordered)
 {
     Start(Table({{5, "eth0", 0, 0}, {3, "wlan0", 0, 0}}));
-    TForm2& graph = OpenGraph(2);
+    TTrafficGraphForm& graph = OpenGraph(2);
     EXPECT_EQ(Shown(), "wlan0");
     // "Sort By Index" puts wlan0 first; the window still shows wlan0.
     Read(Table({{3, "wlan0", 1000, 0}, {5, "eth0", 9000, 0}}), 1000);
@@ -94,7 +94,7 @@ TEST_F(GraphWindowTest, TheInterfaceShownStaysWhenTheTableIsReordered)
 TEST_F(GraphWindowTest, EachRefreshRepaintsThePlotOnceAndAFailedOneOrAClosedGraphNot)
 {
     Start(TableOf(2));
-    TForm2& graph = OpenGraph(2);
+    TTrafficGraphForm& graph = OpenGraph(2);
     const int before = NativeInvalidations(*graph.PaintBox1);
     Read(TableOf(2), 1000);
     EXPECT_EQ(NativeInvalidations(*graph.PaintBox1), before + 1);
@@ -120,7 +120,7 @@ TEST_F(GraphWindowTest, ThePlotIsDrawnWhereTheGeometrySays)
     TTrafficHistory expected;
     CounterTable counters;
     Start(Table({{2, "eth0", 0, 0}}));
-    TForm2& graph = OpenGraph(1);
+    TTrafficGraphForm& graph = OpenGraph(1);
     FillCounters(Table({{2, "eth0", 0, 0}}), nowMs, counters);
     expected.Record(counters);
     uint32_t in = 0, out = 0;
@@ -172,7 +172,7 @@ TEST_F(GraphWindowTest, ThePlotIsDrawnWhereTheGeometrySays)
 TEST_F(GraphWindowTest, ARefreshMovesThePlotAndDrawsOnlyItsNewColumns)
 {
     Start(Table({{2, "eth0", 0, 0}}));
-    TForm2& graph = OpenGraph(1);
+    TTrafficGraphForm& graph = OpenGraph(1);
     EXPECT_EQ(NativePaintRequests(*graph.PaintBox1).back(), "all");
     uint32_t in = 0;
     for (int second = 1; second <= 20; ++second) {
@@ -229,7 +229,7 @@ TEST_F(GraphWindowTest, TheGraphFollowsEveryInterfaceByNameThroughAbsenceAndPres
         rows.push_back({i + 1, i == 0 ? "lo" : "veth" + std::to_string(i), 0, 0});
     tables.SetCounters(rows);
     Start(TableOf(8));
-    TForm2& graph = OpenGraph(1);
+    TTrafficGraphForm& graph = OpenGraph(1);
     ASSERT_EQ(NativeItems(*graph.ComboBox1).size(), 10u) << "every interface read, not eight";
     PickNativeItem(*graph.ComboBox1, 9);
     EXPECT_EQ(Shown(), "veth9");
@@ -277,7 +277,7 @@ TEST_F(GraphWindowTest, EscapeClosesTheGraphAndLeavesTheMainWindow)
 {
     Start(TableOf(1));
     form->Show();
-    TForm2& graph = OpenGraph(9);
+    TTrafficGraphForm& graph = OpenGraph(9);
     ASSERT_TRUE(graph.Showing());
     EXPECT_TRUE(graph.EscapePressed());
     EXPECT_FALSE(graph.Showing());

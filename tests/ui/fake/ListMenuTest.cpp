@@ -11,7 +11,7 @@
 #include "WindowProbes.h"
 #include "ui/ListMenu.h"
 #include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/TrafficGraphForm.h"
 #include "vcl/fake/FakeWidgetSet.h"
 
 namespace {
@@ -106,16 +106,16 @@ TEST_F(ListMenuTest, TrafficGraphOpensOneWindowOnThePagesInterface)
     } cases[] = {{2, "eth1"}, {9, "eth0"}, {3, "wlan0"}, {1, "eth0"}};
     for (const auto& c : cases) {
         Choose(PageList(*form, c.page), kTrafficGraph);
-        ASSERT_NE(form->Form2, nullptr) << c.page;
-        EXPECT_TRUE(form->Form2->Showing()) << c.page;
-        EXPECT_EQ(std::string(form->Form2->Caption), "Vantrel Traffic Graph");
-        EXPECT_EQ(NativeItems(*form->Form2->ComboBox1), (std::vector<std::string>{"eth0", "eth1", "wlan0"}));
-        const int shown = form->Form2->ComboBox1->ItemIndex;
+        ASSERT_NE(form->TrafficGraphForm, nullptr) << c.page;
+        EXPECT_TRUE(form->TrafficGraphForm->Showing()) << c.page;
+        EXPECT_EQ(std::string(form->TrafficGraphForm->Caption), "Vantrel Traffic Graph");
+        EXPECT_EQ(NativeItems(*form->TrafficGraphForm->ComboBox1), (std::vector<std::string>{"eth0", "eth1", "wlan0"}));
+        const int shown = form->TrafficGraphForm->ComboBox1->ItemIndex;
         ASSERT_GE(shown, 0) << c.page;
-        EXPECT_EQ(NativeItems(*form->Form2->ComboBox1)[static_cast<size_t>(shown)], c.shown) << c.page;
+        EXPECT_EQ(NativeItems(*form->TrafficGraphForm->ComboBox1)[static_cast<size_t>(shown)], c.shown) << c.page;
     }
     // One window, brought to the front each time.
-    EXPECT_EQ(NativeShows(*form->Form2), 4);
+    EXPECT_EQ(NativeShows(*form->TrafficGraphForm), 4);
 }
 
 }  // namespace

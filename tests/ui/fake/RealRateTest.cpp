@@ -14,7 +14,7 @@
 #include "core/counters/CounterTable.h"
 #include "tests/support/linux/PrivateNetns.h"
 #include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/TrafficGraphForm.h"
 #include "vcl/fake/FakeWidgetSet.h"
 
 namespace {
@@ -78,7 +78,7 @@ int MeasureInChild()
     stop = true;
     sender.join();
     CHILD_CHECK(page > 0, "no page shows %s", netns->names()[1].c_str());
-    const std::string line = NativeText(*form.Form2->Label1);
+    const std::string line = NativeText(*form.TrafficGraphForm->Label1);
     const double now = NowFigure(line);
     std::fprintf(stderr, "sent %.0f B/s, the graph says \"%s\"\n", kBytesPerSecond, line.c_str());
     CHILD_CHECK(now > 0.9 * kBytesPerSecond && now < 1.1 * kBytesPerSecond,

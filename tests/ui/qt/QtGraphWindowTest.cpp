@@ -33,7 +33,7 @@
 #include "WindowTestSupport.h"
 #include "core/graph/TrafficGraph.h"
 #include "ui/ListMenu.h"
-#include "ui/Unit2.h"
+#include "ui/TrafficGraphForm.h"
 #include "vcl/qt/QtWidgetOf.h"
 
 namespace {
@@ -115,11 +115,11 @@ protected:
         return answerer.seen.empty() ? MenuAnswerer::Seen{} : answerer.seen.front();
     }
 
-    QWidget* GraphWindow() const { return form->Form2 ? QtWidgetOf(*form->Form2) : nullptr; }
+    QWidget* GraphWindow() const { return form->TrafficGraphForm ? QtWidgetOf(*form->TrafficGraphForm) : nullptr; }
 
     std::string GraphShows() const
     {
-        auto* combo = QtWidgetAs<QComboBox>(*form->Form2->ComboBox1);
+        auto* combo = QtWidgetAs<QComboBox>(*form->TrafficGraphForm->ComboBox1);
         return combo ? combo->currentText().toStdString() : "(no list)";
     }
 
@@ -158,7 +158,7 @@ TEST_F(QtGraphWindowTest, TheMenuOpensOnAnInterfacePagesListAndOnAll)
             ASSERT_EQ(answerer.seen.size(), 1u);
             EXPECT_EQ(answerer.seen[0].entries, way.entries);
             EXPECT_EQ(form->ListMenu->PopupComponent(), &PageList(*form, page));
-            EXPECT_EQ(form->Form2, nullptr) << "Escape opened the graph";
+            EXPECT_EQ(form->TrafficGraphForm, nullptr) << "Escape opened the graph";
         }
     }
 }
@@ -199,7 +199,7 @@ TEST_F(QtGraphWindowTest, CopyAndCopyAllPutThePagesLinesOnTheClipboard)
         ASSERT_GT(shown.size(), static_cast<size_t>(c.row));
         const std::string expected = c.all ? Joined(shown, "\n") : shown[static_cast<size_t>(c.row)];
         EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), expected);
-        EXPECT_EQ(form->Form2, nullptr);
+        EXPECT_EQ(form->TrafficGraphForm, nullptr);
     }
 }
 
@@ -241,7 +241,7 @@ TEST_F(QtGraphWindowTest, TheGraphWindowIsUsedWithTheKeyboardAlone)
     ASSERT_NE(GraphWindow(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(GraphWindow()));
     Read(ThreeInterfaces(2), 1000);
-    TForm2& graph = *form->Form2;
+    TTrafficGraphForm& graph = *form->TrafficGraphForm;
     auto label = [&graph] { return QtWidgetAs<QLabel>(*graph.Label1)->text().toStdString(); };
     QWidget* const combo = QtWidgetOf(*graph.ComboBox1);
     EXPECT_EQ(QApplication::focusWidget(), combo);
@@ -312,7 +312,7 @@ TEST_F(QtGraphWindowTest, APersonFollowsTheTenthInterfaceThroughItsAbsenceAndMan
     RightClick(FocusList(1), 0, ClickEntry(kTrafficGraph));
     ASSERT_NE(GraphWindow(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(GraphWindow()));
-    auto* combo = QtWidgetAs<QComboBox>(*form->Form2->ComboBox1);
+    auto* combo = QtWidgetAs<QComboBox>(*form->TrafficGraphForm->ComboBox1);
     ASSERT_EQ(combo->count(), 10);
     for (int item = 1; item < 10; ++item)
         PressKey(Qt::Key_Down);
@@ -339,21 +339,21 @@ TEST_F(QtGraphWindowTest, APersonFollowsTheTenthInterfaceThroughItsAbsenceAndMan
         readVeth9(1000, true, false);
     for (int second = 0; second < 3; ++second)
         readVeth9(1000, false, false);
-    EXPECT_EQ(label(form->Form2->Label1), "Received: gone, average 1.00 MB/s, peak 1.00 MB/s");
+    EXPECT_EQ(label(form->TrafficGraphForm->Label1), "Received: gone, average 1.00 MB/s, peak 1.00 MB/s");
     EXPECT_EQ(GraphShows(), "veth9");
 
     rows[9] = {42, "veth9", 0, 0};
     sendingMs = 0;
     readVeth9(1000, true, false);
     readVeth9(1000, true, false);
-    EXPECT_EQ(label(form->Form2->Label1), "Received: now 1.00 MB/s, average 1.00 MB/s, peak 1.00 MB/s");
+    EXPECT_EQ(label(form->TrafficGraphForm->Label1), "Received: now 1.00 MB/s, average 1.00 MB/s, peak 1.00 MB/s");
 
     const size_t readsBefore = tables.Reads();
     for (int press = 0; press < 300; ++press)
         readVeth9(5, true, true);
     Settle();
     EXPECT_EQ(tables.Reads(), readsBefore + 300) << "each click a refresh";
-    EXPECT_EQ(label(form->Form2->Label1), "Received: now 1.00 MB/s, average 1.00 MB/s, peak 1.00 MB/s");
+    EXPECT_EQ(label(form->TrafficGraphForm->Label1), "Received: now 1.00 MB/s, average 1.00 MB/s, peak 1.00 MB/s");
 }
 
 TEST_F(QtGraphWindowTest, AsTimeGoesOnThePlotShowsWhatAWholePaintDraws)
@@ -368,7 +368,7 @@ TEST_F(QtGraphWindowTest, AsTimeGoesOnThePlotShowsWhatAWholePaintDraws)
     for (int second = 1; second <= 40; ++second)
         Read(traffic.Next(), 1000);
     Settle();
-    QWidget& box = *QtWidgetOf(*form->Form2->PaintBox1);
+    QWidget& box = *QtWidgetOf(*form->TrafficGraphForm->PaintBox1);
     PaintWatch watch(box);
     for (int second = 41; second <= 55; ++second)
         Read(traffic.Next(), 1000);
@@ -420,7 +420,7 @@ TEST_F(QtGraphWindowTest, ThePlotsLinesAreWhereTheGraphsGeometryPutsThem)
         expected.Record(counters);
     }
     Settle();
-    QWidget& box = *QtWidgetOf(*form->Form2->PaintBox1);
+    QWidget& box = *QtWidgetOf(*form->TrafficGraphForm->PaintBox1);
     const QFontMetrics metrics(box.font());
     const TrafficPicture picture = LayoutTrafficGraph(
         expected.Span(expected.Interfaces().at(0).name), false, box.width(), box.height(),
@@ -514,7 +514,7 @@ TEST_F(QtGraphWindowTest, TheMainWindowLooksTheSameWithTheGraphOpen)
         const QImage without = QtWidgetOf(other)->grab().toImage();
         ASSERT_EQ(withGraph.size(), without.size());
         EXPECT_TRUE(withGraph == without) << "the main window's pixels differ with the graph open";
-        form->Form2->Close();
+        form->TrafficGraphForm->Close();
         Settle();
     }
 }

@@ -23,7 +23,7 @@
 #include "WindowText.h"
 #include "core/graph/TrafficGraph.h"
 #include "core/history/TrafficHistory.h"
-#include "ui/Unit2.h"
+#include "ui/TrafficGraphForm.h"
 
 namespace {
 
@@ -56,18 +56,18 @@ protected:
     }
 
     // "Traffic Graph..." chosen from the menu of page `page`'s list.
-    TForm2& OpenGraph(int page)
+    TTrafficGraphForm& OpenGraph(int page)
     {
         HWND list = ShowPage(page);
         const PopupMenuWatch watch(ClickItem(3));
         AskForMenu(*form, list, Opening::MenuKey, {});
         EXPECT_EQ(watch.seen().size(), 1u) << "the menu did not open once";
         const bool shown =
-            WaitUntil([this] { return form->Form2 && IsWindowVisible(Native(*form->Form2)); }, 5000);
+            WaitUntil([this] { return form->TrafficGraphForm && IsWindowVisible(Native(*form->TrafficGraphForm)); }, 5000);
         if (!shown)
             throw std::runtime_error("the traffic graph did not open");
         Settle();
-        return *form->Form2;
+        return *form->TrafficGraphForm;
     }
 
     HWND Main() const { return Native(*form); }
@@ -92,7 +92,7 @@ TEST_F(GraphWindowTest, ItOpensOnThePagesInterfaceComesInFrontAgainAndEscapeClos
     const Case cases[] = {{2, "wlan0"}, {9, "eth0"}, {3, "lo"}, {1, "eth0"}};
     for (const Case& test : cases) {
         SCOPED_TRACE(std::string(Sheet(*form, test.page).Caption));
-        TForm2& graph = OpenGraph(test.page);
+        TTrafficGraphForm& graph = OpenGraph(test.page);
         HWND window = Native(graph);
         EXPECT_EQ(TextOf(window), kGraphTitle);
         EXPECT_TRUE(InFront(window));
@@ -100,10 +100,10 @@ TEST_F(GraphWindowTest, ItOpensOnThePagesInterfaceComesInFrontAgainAndEscapeClos
     }
     // Chosen again while it is open behind the main window: the same window
     // comes in front, on the new page's interface.
-    TForm2* first = form->Form2;
+    TTrafficGraphForm* first = form->TrafficGraphForm;
     SetForegroundWindow(Main());
     ASSERT_TRUE(InFront(Main()));
-    TForm2& again = OpenGraph(2);
+    TTrafficGraphForm& again = OpenGraph(2);
     EXPECT_EQ(&again, first);
     EXPECT_TRUE(InFront(Native(again)));
     EXPECT_EQ(TextOf(Native(*again.ComboBox1)), "wlan0");
@@ -133,7 +133,7 @@ TEST_F(GraphWindowTest, TheMainWindowLooksTheSameWithTheGraphOpen)
     Read(Table({{2, "eth0", 5000, 2500}, {3, "wlan0", 50, 60}}), 1000);
     HWND list = ShowPage(1);
     const Pixels before = MainClient(*form, list);
-    TForm2& graph = OpenGraph(1);
+    TTrafficGraphForm& graph = OpenGraph(1);
     // Out of the main window's way, in the screen's far corner.
     SetWindowPos(Native(graph), nullptr, GetSystemMetrics(SM_CXSCREEN) - 60,
                  GetSystemMetrics(SM_CYSCREEN) - 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -208,7 +208,7 @@ TEST_F(GraphWindowTest, AsTimeGoesOnThePlotShowsWhatAWholePaintDraws)
     // columns only.
     SwayingTraffic traffic;
     Start(traffic.Next());
-    TForm2& graph = OpenGraph(1);
+    TTrafficGraphForm& graph = OpenGraph(1);
     for (int second = 1; second <= 40; ++second)
         Read(traffic.Next(), 1000);
     HWND box = Native(*graph.PaintBox1);
@@ -244,7 +244,7 @@ TEST_F(GraphWindowTest, APersonFollowsTheTenthInterfaceThroughItsAbsenceAndManyU
         rows.push_back({i + 1, i == 0 ? "Loopback" : "Ethernet " + std::to_string(i), 0, 0});
     tables.SetCounters(rows);
     Start(TableOf(8));
-    TForm2& graph = OpenGraph(1);
+    TTrafficGraphForm& graph = OpenGraph(1);
     HWND combo = Native(*graph.ComboBox1);
     ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 10);
     FocusOn(graph, combo);
@@ -303,7 +303,7 @@ TEST_F(GraphWindowTest, TheTwoLinesAreOnTheScreenWhereTheGeometrySays)
     TTrafficHistory expected;
     CounterTable counters;
     Start(Table({{2, "eth0", 0, 0}}));
-    TForm2& graph = OpenGraph(1);
+    TTrafficGraphForm& graph = OpenGraph(1);
     FillCounters(Table({{2, "eth0", 0, 0}}), nowMs, counters);
     expected.Record(counters);
     uint32_t in = 0;

@@ -1,4 +1,4 @@
-object Form2: TForm2
+object TrafficGraphForm: TTrafficGraphForm
   Left = 240
   Top = 160
   Width = 640

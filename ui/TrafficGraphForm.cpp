@@ -1,12 +1,9 @@
-#include "ui/Unit2.h"
+#include "ui/TrafficGraphForm.h"
 
-#include <climits>
 #include <string>
 #include <vector>
 
-#include "core/graph/GraphUpdate.h"
 #include "core/graph/RateText.h"
-#include "core/graph/TrafficGraph.h"
 
 namespace {
 
@@ -26,10 +23,9 @@ TRect RectOf(const PixelRect& rect)
     return {rect.left, rect.top, rect.right, rect.bottom};
 }
 
-bool Inside(const TRect& inner, const PixelRect& outer)
+PixelRect PixelRectOf(const TRect& rect)
 {
-    return inner.Left >= outer.left && inner.Top >= outer.top && inner.Right <= outer.right &&
-           inner.Bottom <= outer.bottom;
+    return {rect.Left, rect.Top, rect.Right, rect.Bottom};
 }
 
 void DrawStroke(TCanvas& canvas, const std::vector<PixelPoint>& stroke)
@@ -50,21 +46,16 @@ void DrawMark(TCanvas& canvas, const AxisMark& mark, bool withLabel)
         canvas.TextOut(mark.label.x, mark.label.y, mark.label.text);
 }
 
-// Only what reaches the part of the box being painted: a paint of a few
-// new columns draws a few short lines.
-void DrawLine(TCanvas& canvas, const PlotLine& line, const TRect& painted)
+void DrawLine(TCanvas& canvas, const PlotLine& line)
 {
     canvas.Pen = {ColorOf(line.direction), psSolid, kLineWidth};
-    for (const std::vector<PixelPoint>& stroke : line.strokes) {
-        const std::vector<PixelPoint> part = StrokeWithin(stroke, painted.Left, painted.Right - 1);
-        if (!part.empty())
-            DrawStroke(canvas, part);
-    }
+    for (const std::vector<PixelPoint>& stroke : line.strokes)
+        DrawStroke(canvas, stroke);
 }
 
-void DrawLegend(TCanvas& canvas, const LegendEntry& entry, TrafficDirection direction)
+void DrawLegend(TCanvas& canvas, const LegendEntry& entry)
 {
-    canvas.Pen = {ColorOf(direction), psSolid, kLineWidth};
+    canvas.Pen = {ColorOf(entry.direction), psSolid, kLineWidth};
     for (const std::vector<PixelPoint>& stroke : entry.strokes)
         DrawStroke(canvas, stroke);
     canvas.TextOut(entry.label.x, entry.label.y, entry.label.text);
@@ -72,16 +63,17 @@ void DrawLegend(TCanvas& canvas, const LegendEntry& entry, TrafficDirection dire
 
 }  // namespace
 
-// Unit2.dfm, built into the program.
-extern const char kTForm2Resource[];
+// TrafficGraphForm.dfm, built into the program.
+extern const char kTTrafficGraphFormResource[];
 
-TForm2::TForm2(TComponent* owner, const TTrafficHistory& history) : TForm(owner), history_(history)
+TTrafficGraphForm::TTrafficGraphForm(TComponent* owner, const TTrafficHistory& history)
+    : TForm(owner), history_(history)
 {
-    ReadForm(*this, "TForm2", kTForm2Resource, Published());
+    ReadForm(*this, "TTrafficGraphForm", kTTrafficGraphFormResource, Published());
     PaintBox1->AccessibleName = "Traffic graph";
 }
 
-TPublished TForm2::Published()
+TPublished TTrafficGraphForm::Published()
 {
     TPublished published;
     published.Field("ComboBox1", ComboBox1)
@@ -98,7 +90,7 @@ TPublished TForm2::Published()
     return published;
 }
 
-void TForm2::ShowInterface(std::optional<uint32_t> ifIndex)
+void TTrafficGraphForm::ShowInterface(std::optional<uint32_t> ifIndex)
 {
     const std::vector<HistoryInterface> interfaces = history_.Interfaces();
     if (!interfaces.empty()) {
@@ -109,37 +101,27 @@ void TForm2::ShowInterface(std::optional<uint32_t> ifIndex)
                 break;
             }
     }
-    onScreen_.reset();
+    view_.Forget();
     HistoryChanged();
     Show();
 }
 
-void TForm2::HistoryChanged()
+void TTrafficGraphForm::HistoryChanged()
 {
-    span_ = shown_.empty() ? TrafficSpan{} : history_.Span(shown_);
+    const GraphUpdate update = view_.Update(shown_.empty() ? TrafficSpan{} : history_.Span(shown_),
+                                            CheckBox1->Checked, PaintBox1->Width, PaintBox1->Height);
     ListInterfaces();
     ShowFigures();
-    UpdatePicture();
-}
-
-void TForm2::UpdatePicture()
-{
-    const GraphUpdate update =
-        onScreen_ ? PlanGraphUpdate(*onScreen_, span_, CheckBox1->Checked, PaintBox1->Width, PaintBox1->Height)
-                  : GraphUpdate{};
     if (update.whole) {
-        onScreen_.reset();
         PaintBox1->Invalidate();
         return;
     }
-    // The pixels move now; the paint then draws what they uncovered.
-    onScreen_->nowColumn += update.shift;
     if (update.shift > 0)
         PaintBox1->Scroll(RectOf(update.moved), -update.shift);
     PaintBox1->InvalidateRect(RectOf(update.redrawn));
 }
 
-void TForm2::ListInterfaces()
+void TTrafficGraphForm::ListInterfaces()
 {
     std::vector<std::string> labels;
     listed_.clear();
@@ -160,80 +142,55 @@ void TForm2::ListInterfaces()
         ComboBox1->SetItems(std::move(labels), shownAt);
 }
 
-void TForm2::ShowFigures()
+void TTrafficGraphForm::ShowFigures()
 {
     const bool bits = CheckBox1->Checked;
+    const TrafficSpan& span = view_.Span();
     const std::string received =
-        SummaryLine(TrafficDirection::Received, FiguresOf(span_, TrafficDirection::Received), bits);
-    const std::string sent =
-        SummaryLine(TrafficDirection::Sent, FiguresOf(span_, TrafficDirection::Sent), bits);
+        SummaryLine(TrafficDirection::Received, FiguresOf(span, TrafficDirection::Received), bits);
+    const std::string sent = SummaryLine(TrafficDirection::Sent, FiguresOf(span, TrafficDirection::Sent), bits);
     Label1->Caption = received;
     Label2->Caption = sent;
     PaintBox1->AccessibleDescription = received + "\n" + sent;
 }
 
-void TForm2::ComboBox1Change()
+void TTrafficGraphForm::ComboBox1Change()
 {
     const int chosen = ComboBox1->ItemIndex;
     if (chosen >= 0 && static_cast<size_t>(chosen) < listed_.size())
         shown_ = listed_[static_cast<size_t>(chosen)];
-    onScreen_.reset();
+    view_.Forget();
     HistoryChanged();
 }
 
-void TForm2::CheckBox1Click()
+void TTrafficGraphForm::CheckBox1Click()
 {
     HistoryChanged();
 }
 
-void TForm2::Button1Click()
+void TTrafficGraphForm::Button1Click()
 {
     Close();
 }
 
-TextSize TForm2::MeasureText(TCanvas& canvas, const std::string& text)
-{
-    const auto known = textSizes_.find(text);
-    if (known != textSizes_.end())
-        return known->second;
-    const TSize size = canvas.TextExtent(text);
-    return textSizes_[text] = TextSize{size.cx, size.cy};
-}
-
-void TForm2::PaintBox1Paint()
+void TTrafficGraphForm::PaintBox1Paint()
 {
     TCanvas& canvas = PaintBox1->Canvas();
     const TRect painted = canvas.ClipRect();
-    const int width = PaintBox1->Width;
-    const int height = PaintBox1->Height;
+    const GraphDrawing drawing = view_.Draw(PixelRectOf(painted), [&canvas](const std::string& text) {
+        const TSize size = canvas.TextExtent(text);
+        return TextSize{size.cx, size.cy};
+    });
     canvas.Brush.Color = clWindow;
     canvas.FillRect(painted);
-
-    // A paint inside the plot of the picture on the screen (new columns, or
-    // a window uncovering part of it) keeps its labels and their sizes.
-    const bool plotOnly = onScreen_ && onScreen_->width == width && onScreen_->height == height &&
-                          Inside(painted, PlotPixels(*onScreen_));
-    if (!plotOnly)
-        textSizes_.clear();
-    TrafficPicture picture = LayoutTrafficGraph(
-        span_, CheckBox1->Checked, width, height,
-        [this, &canvas](const std::string& text) { return MeasureText(canvas, text); },
-        plotOnly ? painted.Left : INT_MIN);
-    if (picture.hasPlot) {
-        canvas.Font.Color = clWindowText;
-        // The marks reach into the plot's edge rows (the time ticks' tops):
-        // they are drawn again with it, their labels not.
-        for (const auto* marks : {&picture.gridLines, &picture.timeTicks})
-            for (const AxisMark& mark : *marks)
-                DrawMark(canvas, mark, !plotOnly);
-        if (!plotOnly) {
-            const TrafficDirection directions[] = {TrafficDirection::Received, TrafficDirection::Sent};
-            for (size_t i = 0; i < picture.legend.size() && i < 2; ++i)
-                DrawLegend(canvas, picture.legend[i], directions[i]);
-        }
-        canvas.IntersectClipRect(RectOf(PlotPixels(picture)));
-        for (const PlotLine& line : picture.lines)
-            DrawLine(canvas, line, painted);
-    }
-    onScreen_ = std::move(picture);
+    if (!drawing.hasPlot)
+        return;
+    canvas.Font.Color = clWindowText;
+    for (const AxisMark& mark : drawing.marks)
+        DrawMark(canvas, mark, drawing.labels);
+    for (const LegendEntry& entry : drawing.legend)
+        DrawLegend(canvas, entry);
+    canvas.IntersectClipRect(RectOf(drawing.linesClip));
+    for (const PlotLine& line : drawing.lines)
+        DrawLine(canvas, line);
 }

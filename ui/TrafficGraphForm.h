@@ -1,26 +1,27 @@
 // The traffic graph window: one interface's received and sent bytes per
-// second over the last minutes, drawn from the main window's history.
+// second over the last minutes, drawn from the history the main window
+// records while this window is shown.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/graph/TrafficGraph.h"
+#include "core/graph/TrafficGraphView.h"
 #include "core/history/TrafficHistory.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/FormReader.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 
-class TForm2 : public TForm {
+class TTrafficGraphForm : public TForm {
 public:
     // Shows what `history` holds; the main window records into it.
-    TForm2(TComponent* owner, const TTrafficHistory& history);
+    TTrafficGraphForm(TComponent* owner, const TTrafficHistory& history);
 
-    // The form's controls, bound by name to the objects of Unit2.dfm.
+    // The form's controls, bound by name to the objects of
+    // TrafficGraphForm.dfm.
     TComboBox* ComboBox1 = nullptr;
     TCheckBox* CheckBox1 = nullptr;
     TButton* Button1 = nullptr;
@@ -49,23 +50,13 @@ private:
     // one shown, selected, while it is missing from the reads.
     void ListInterfaces();
     void ShowFigures();
-    // Asks the box for what changed: the plot moved on, or all of it.
-    void UpdatePicture();
-    TextSize MeasureText(TCanvas& canvas, const std::string& text);
 
     const TTrafficHistory& history_;
-    // The shown interface's samples as of the last refresh: the figures and
-    // every paint until the next one are drawn from them.
-    TrafficSpan span_;
+    // What the box shows and what it has on the screen.
+    TTrafficGraphView view_;
     // Kept by name: a re-sort, or an interface going and coming back,
     // even under a new index, leaves the one shown. Empty: none.
     std::string shown_;
     // The name of each item of the drop-down list.
     std::vector<std::string> listed_;
-    // The picture on the screen, its nowColumn where its pixels are; none
-    // while a whole paint is due.
-    std::optional<TrafficPicture> onScreen_;
-    // The labels' sizes, measured again by each whole paint: a paint of the
-    // plot alone measures nothing.
-    std::map<std::string, TextSize> textSizes_;
 };
