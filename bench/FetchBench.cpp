@@ -3,9 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchNetns.h"
-#include "core/table/IfTableSnapshot.h"
+#include "core/counters/CounterTable.h"
 #include "core/report/ReportText.h"
+#include "core/table/IfTableSnapshot.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -65,6 +67,30 @@ void BM_FetchIfTable_Netns8Veth(benchmark::State& state)
     state.counters["rows"] = kIfTableCapacity;
 }
 BENCHMARK(BM_FetchIfTable_Netns8Veth)->ArgName("sortByIndex")->Arg(0)->Arg(1);
+
+// The refresh while the traffic graph is open: the same read, and every
+// interface's 64-bit counters, which that read's dump gathers; against the
+// read above it costs the parsing of each link's counters and their copy.
+void BM_FetchIfTableAndCounters_Netns8Veth(benchmark::State& state)
+{
+    PrivateNetns* netns = BenchNetns(state);
+    if (!netns) {
+        return;
+    }
+    PrivateNetns::Inside inside(*netns);
+    auto counters = std::make_unique<CounterTable>();
+    for (auto _ : state) {
+        IfTableSnapshot snapshot = FetchIfTable(false);
+        benchmark::DoNotOptimize(snapshot);
+        benchmark::DoNotOptimize(ReadInterfaceCounters(*counters));
+    }
+    if (counters->status != 0 || counters->count != kIfTableCapacity + 1) {
+        state.SkipWithError("the counters did not list the namespace's nine links");
+        return;
+    }
+    state.counters["links"] = counters->count;
+}
+BENCHMARK(BM_FetchIfTableAndCounters_Netns8Veth);
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 
 #include "core/report/ReportText.h"
 #include "core/linux/DumpLoop.h"
+#include "core/counters/CounterTable.h"
 #include "core/linux/LinkMessages.h"
 #include "core/linux/QdiscMessages.h"
 
@@ -104,8 +105,19 @@ void FuzzLinks(const uint8_t* data, size_t len, size_t split)
     const DumpStatus byIndexStatus = ParseLinks(data, len, split, byIndex);
     LinkDump fewByIndex(3, true);
     ParseLinks(data, len, split, fewByIndex);
+    // Every link also listed with its 64-bit counters, as while the graph
+    // is open: the same links in dump order, each counted once.
+    static CounterTable counters;
+    counters.Clear();
     LinkDump none(0, true);
+    none.counters = &counters;
     ParseLinks(data, len, split, none);
+    Require(counters.total == none.total(), "every link listed with its counters");
+    Require(counters.count == std::min(counters.total, kCounterTableCapacity), "as many as fit");
+    for (uint32_t i = 0; i < inOrder.kept() && i < counters.count; ++i)
+        Require(counters.rows[i].index == inOrder.row(i).dwIndex &&
+                    static_cast<uint32_t>(counters.rows[i].inOctets) == inOrder.row(i).dwInOctets,
+                "the counters' links are the rows' in dump order, their octets the same cut to 32 bits");
 
     // The order asked for changes which rows are kept, never whether the dump parses.
     Require(inOrderStatus.state == byIndexStatus.state && inOrderStatus.error == byIndexStatus.error,

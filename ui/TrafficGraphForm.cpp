@@ -148,7 +148,8 @@ void TTrafficGraphForm::ShowFigures()
     const TrafficSpan& span = view_.Span();
     const std::string received =
         SummaryLine(TrafficDirection::Received, FiguresOf(span, TrafficDirection::Received), bits);
-    const std::string sent = SummaryLine(TrafficDirection::Sent, FiguresOf(span, TrafficDirection::Sent), bits);
+    const std::string sent =
+        SummaryLine(TrafficDirection::Sent, FiguresOf(span, TrafficDirection::Sent), bits);
     Label1->Caption = received;
     Label2->Caption = sent;
     PaintBox1->AccessibleDescription = received + "\n" + sent;

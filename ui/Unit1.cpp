@@ -176,5 +176,6 @@ void TForm1::TrafficGraphClick(TListBox& list)
         TrafficHistory.Interrupt();
         RecordCounters();
     }
-    TrafficGraphForm->ShowInterface(position < PageCount ? std::optional<uint32_t>(PageIfIndex[position]) : std::nullopt);
+    TrafficGraphForm->ShowInterface(position < PageCount ? std::optional<uint32_t>(PageIfIndex[position])
+                                                         : std::nullopt);
 }

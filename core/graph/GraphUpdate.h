@@ -8,9 +8,9 @@
 
 struct GraphUpdate {
     bool whole = true;
-    int shift = 0;       // columns the plot's pixels move left
-    PixelRect moved;     // the pixels that move (PlotPixels)
-    PixelRect redrawn;   // then drawn again, inside moved
+    int shift = 0;      // columns the plot's pixels move left
+    PixelRect moved;    // the pixels that move (PlotPixels)
+    PixelRect redrawn;  // then drawn again, inside moved
 };
 
 // `shown` is the picture on the screen, its nowColumn where its pixels

@@ -25,10 +25,12 @@ constexpr double kExactWholeNumbers = 9007199254740992.0;  // 2^53
 std::string Fixed(double value, int decimals)
 {
     const size_t fraction = static_cast<size_t>(decimals);
-    const double scaled = fraction < kPowersOfTen.size() ? value * kPowersOfTen[fraction] : kExactWholeNumbers;
+    const double scaled =
+        fraction < kPowersOfTen.size() ? value * kPowersOfTen[fraction] : kExactWholeNumbers;
     if (!(scaled < kExactWholeNumbers)) {
         char text[512];  // the whole digits of the largest double, and more
-        const auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, decimals);
+        const auto result =
+            std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, decimals);
         return std::string(text, result.ptr);
     }
     std::string digits = std::to_string(std::llround(scaled));

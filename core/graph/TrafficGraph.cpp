@@ -216,7 +216,8 @@ PlotLine LineOf(const TrafficPicture& picture, const TrafficSpan& span, TrafficD
         }
         if (sample.IsGap()) {
             if (inRun) {
-                AddStrokes(line.strokes, picture.nowColumn - picture.right, line.pen, drawn, LineBox(picture));
+                AddStrokes(line.strokes, picture.nowColumn - picture.right, line.pen, drawn,
+                           LineBox(picture));
             }
             inRun = false;
             before.reset();
@@ -302,7 +303,8 @@ void AddLegend(TrafficPicture& picture, const std::vector<MeasuredText>& labels,
     for (size_t i = 0; i < kTrafficDirections.size(); ++i) {
         const int sampleY = top + textHeight / 2;
         const int textX = x + kLegendSampleLength + kLegendTextGap;
-        LegendEntry entry{kTrafficDirections[i], PenOf(kTrafficDirections[i]),
+        LegendEntry entry{kTrafficDirections[i],
+                          PenOf(kTrafficDirections[i]),
                           {x, sampleY},
                           {x + kLegendSampleLength, sampleY},
                           {},

@@ -42,8 +42,8 @@ GraphDrawing TTrafficGraphView::Draw(const PixelRect& painted, const TextMeasure
         const auto known = textSizes_.find(text);
         return known != textSizes_.end() ? known->second : (textSizes_[text] = measure(text));
     };
-    TrafficPicture picture = LayoutTrafficGraph(span_, scale_, bits_, width_, height_, cached,
-                                                plotOnly ? painted.left : INT_MIN);
+    TrafficPicture picture =
+        LayoutTrafficGraph(span_, scale_, bits_, width_, height_, cached, plotOnly ? painted.left : INT_MIN);
     GraphDrawing drawing;
     drawing.fill = painted;
     drawing.hasPlot = picture.hasPlot;

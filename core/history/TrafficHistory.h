@@ -32,8 +32,8 @@ static_assert(kHistorySamplesPerInterface * kMinPointSpacingMs > kTrafficSpanMs 
 
 // One interface of the last recorded read.
 struct HistoryInterface {
-    std::string name;   // what it is followed by
-    std::string label;  // what the user reads: the name, with its description if it has one
+    std::string name;    // what it is followed by
+    std::string label;   // what the user reads: the name, with its description if it has one
     uint32_t index = 0;  // the window table's index of it (dwIndex)
 };
 
@@ -72,7 +72,7 @@ private:
     void Forget(int64_t nowMs);
 
     std::vector<std::unique_ptr<Slot>> slots_;
-    uint64_t reads_ = 0;  // recorded reads so far, and interruptions; the first is read 1
+    uint64_t reads_ = 0;         // recorded reads so far, and interruptions; the first is read 1
     uint64_t lastRecorded_ = 0;  // the number of the last recorded read
     int64_t lastReadMs_ = 0;
     // A read since the last interruption: the next one may be folded into

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-
 // The stretch of time the history keeps and the graph shows, newest at the
 // right. An interface not read for longer than this starts afresh.
 constexpr int64_t kTrafficSpanMs = 300000;
@@ -17,7 +16,6 @@ constexpr int kMaxGridLines = 5;
 
 // Seconds between time ticks, the first whose labels fit side by side.
 constexpr std::array<int, 3> kTimeTickSteps = {60, 150, 300};
-
 
 // One recorded read of one interface: its rates over the time since the
 // interface's previous read, or a gap where no true rate can be told.

@@ -27,7 +27,8 @@ TrafficSpan Readings(int64_t nowMs, int64_t stepMs, int64_t gapAt = -1)
     span.nowMs = nowMs;
     for (int64_t t = 0; t <= nowMs; t += stepMs) {
         const double rate = 100.0 * static_cast<double>((t / stepMs) % 11);
-        span.samples.push_back({t, t == 0 || t == gapAt ? 0u : static_cast<uint32_t>(stepMs), rate, rate / 2});
+        span.samples.push_back(
+            {t, t == 0 || t == gapAt ? 0u : static_cast<uint32_t>(stepMs), rate, rate / 2});
     }
     return span;
 }
@@ -59,7 +60,8 @@ TEST(GraphUpdateTest, AMovedPlotShowsWhatANewPictureDraws)
         int64_t stepMs;
         int64_t gapAt;
         int64_t laterMs;  // the time that goes on
-    } cases[] = {{1000, -1, 1000}, {700, -1, 700}, {2500, 302500, 5000}, {1000, 351000, 1000}, {1000, -1, 30000}};
+    } cases[] = {
+        {1000, -1, 1000}, {700, -1, 700}, {2500, 302500, 5000}, {1000, 351000, 1000}, {1000, -1, 30000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.stepMs) + " ms, then " + std::to_string(c.laterMs) + " ms on");
         // The span's now is its newest reading's time.
@@ -198,11 +200,11 @@ TEST(TrafficGraphStrokesTest, StrokeWithinKeepsWhatDrawsThereAndItsNeighbours)
         int toX;
         std::vector<int> xs;  // of the points kept
     } cases[] = {
-        {25, 26, {20, 30}},          // inside one line, its two ends
-        {24, 35, {20, 30, 40}},      // from the last point left of 21 to the first right of 38
+        {25, 26, {20, 30}},      // inside one line, its two ends
+        {24, 35, {20, 30, 40}},  // from the last point left of 21 to the first right of 38
         {0, 100, {10, 20, 30, 40, 50}},
-        {60, 70, {}},               // past its end
-        {0, 7, {10, 20}},           // its first point within 3 of 7
+        {60, 70, {}},      // past its end
+        {0, 7, {10, 20}},  // its first point within 3 of 7
         {0, 5, {}},
         {-20, -10, {}},
     };

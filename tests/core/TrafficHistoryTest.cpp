@@ -226,7 +226,8 @@ TEST(TrafficHistoryTest, ListsEveryInterfaceOfTheLastRecordedReadInItsOrder)
         read.timeMs = 1000;
         reader.Record(history, read);
         for (const HistoryInterface& interface : interfaces)
-            ASSERT_DOUBLE_EQ(history.Span(interface.name).samples.back().inBytesPerSec, 1000) << interface.name;
+            ASSERT_DOUBLE_EQ(history.Span(interface.name).samples.back().inBytesPerSec, 1000)
+                << interface.name;
     }
 }
 
@@ -300,7 +301,7 @@ TEST(TrafficHistoryTest, FiguresAreTheNewestTheTimeWeightedAverageAndTheHighestP
     reader.Record(history, {0, {Eth0(0, 0)}});
     EXPECT_FALSE(FiguresOf(history.Span("eth0"), TrafficDirection::Received).hasData) << "a gap is no point";
 
-    reader.Record(history, {1000, {Eth0(3000, 100)}});  // 3000, 100 B/s for 1 s
+    reader.Record(history, {1000, {Eth0(3000, 100)}});   // 3000, 100 B/s for 1 s
     reader.Record(history, {2000, {Eth0(4000, 1100)}});  // 1000, 1000 B/s for 1 s
     reader.Record(history, {3000, {Lo(0, 0)}});
     reader.Record(history, {4000, {Eth0(0, 0)}});     // a gap adds nothing

@@ -133,12 +133,14 @@ TEST_F(LayoutTest, TheGraphWindowsControlsFitAtEveryWidthDownToItsMinimum)
             EXPECT_LE(bounds.Left + bounds.Width, client) << row[i]->Name;
             if (i > 0) {
                 const TBounds before = BoundsOf(*row[i - 1]);
-                EXPECT_LE(before.Left + before.Width, bounds.Left) << row[i - 1]->Name << " reaches " << row[i]->Name;
+                EXPECT_LE(before.Left + before.Width, bounds.Left)
+                    << row[i - 1]->Name << " reaches " << row[i]->Name;
             }
         }
         EXPECT_GE(static_cast<int>(graph.ComboBox1->Width), 150) << "room for an interface's name";
-        for (const TControl* below : {static_cast<const TControl*>(graph.PaintBox1), static_cast<const TControl*>(graph.Label1),
-                                      static_cast<const TControl*>(graph.Label2)})
+        for (const TControl* below :
+             {static_cast<const TControl*>(graph.PaintBox1), static_cast<const TControl*>(graph.Label1),
+              static_cast<const TControl*>(graph.Label2)})
             EXPECT_LE(below->Left + below->Width, client) << below->Name;
     }
     graph.Close();

@@ -47,7 +47,8 @@ protected:
     std::string Shown() const
     {
         const int index = form->TrafficGraphForm->ComboBox1->ItemIndex;
-        return index < 0 ? "(none)" : NativeItems(*form->TrafficGraphForm->ComboBox1).at(static_cast<size_t>(index));
+        return index < 0 ? "(none)"
+                         : NativeItems(*form->TrafficGraphForm->ComboBox1).at(static_cast<size_t>(index));
     }
 
     ScriptedTables tables;
@@ -144,7 +145,8 @@ TEST_F(GraphWindowTest, ThePlotIsDrawnWhereTheGeometrySays)
     // The lines only inside the plot, each stroke (the dashes of the dashed
     // one) in its colour.
     const std::string clip = "clip " + std::to_string(picture.left) + "," + std::to_string(picture.top - 1) +
-                             " " + std::to_string(picture.right + 1) + "," + std::to_string(picture.bottom + 1);
+                             " " + std::to_string(picture.right + 1) + "," +
+                             std::to_string(picture.bottom + 1);
     const auto clipped = std::find(calls.begin(), calls.end(), clip);
     ASSERT_NE(clipped, calls.end()) << clip;
     const std::string pens[] = {"pen 00e07a1f solid 2", "pen 00006ce0 solid 2"};

@@ -109,10 +109,12 @@ TEST_F(ListMenuTest, TrafficGraphOpensOneWindowOnThePagesInterface)
         ASSERT_NE(form->TrafficGraphForm, nullptr) << c.page;
         EXPECT_TRUE(form->TrafficGraphForm->Showing()) << c.page;
         EXPECT_EQ(std::string(form->TrafficGraphForm->Caption), "Vantrel Traffic Graph");
-        EXPECT_EQ(NativeItems(*form->TrafficGraphForm->ComboBox1), (std::vector<std::string>{"eth0", "eth1", "wlan0"}));
+        EXPECT_EQ(NativeItems(*form->TrafficGraphForm->ComboBox1),
+                  (std::vector<std::string>{"eth0", "eth1", "wlan0"}));
         const int shown = form->TrafficGraphForm->ComboBox1->ItemIndex;
         ASSERT_GE(shown, 0) << c.page;
-        EXPECT_EQ(NativeItems(*form->TrafficGraphForm->ComboBox1)[static_cast<size_t>(shown)], c.shown) << c.page;
+        EXPECT_EQ(NativeItems(*form->TrafficGraphForm->ComboBox1)[static_cast<size_t>(shown)], c.shown)
+            << c.page;
     }
     // One window, brought to the front each time.
     EXPECT_EQ(NativeShows(*form->TrafficGraphForm), 4);

@@ -115,7 +115,10 @@ protected:
         return answerer.seen.empty() ? MenuAnswerer::Seen{} : answerer.seen.front();
     }
 
-    QWidget* GraphWindow() const { return form->TrafficGraphForm ? QtWidgetOf(*form->TrafficGraphForm) : nullptr; }
+    QWidget* GraphWindow() const
+    {
+        return form->TrafficGraphForm ? QtWidgetOf(*form->TrafficGraphForm) : nullptr;
+    }
 
     std::string GraphShows() const
     {
@@ -346,14 +349,16 @@ TEST_F(QtGraphWindowTest, APersonFollowsTheTenthInterfaceThroughItsAbsenceAndMan
     sendingMs = 0;
     readVeth9(1000, true, false);
     readVeth9(1000, true, false);
-    EXPECT_EQ(label(form->TrafficGraphForm->Label1), "Received: now 1.00 MB/s, average 1.00 MB/s, peak 1.00 MB/s");
+    EXPECT_EQ(label(form->TrafficGraphForm->Label1),
+              "Received: now 1.00 MB/s, average 1.00 MB/s, peak 1.00 MB/s");
 
     const size_t readsBefore = tables.Reads();
     for (int press = 0; press < 300; ++press)
         readVeth9(5, true, true);
     Settle();
     EXPECT_EQ(tables.Reads(), readsBefore + 300) << "each click a refresh";
-    EXPECT_EQ(label(form->TrafficGraphForm->Label1), "Received: now 1.00 MB/s, average 1.00 MB/s, peak 1.00 MB/s");
+    EXPECT_EQ(label(form->TrafficGraphForm->Label1),
+              "Received: now 1.00 MB/s, average 1.00 MB/s, peak 1.00 MB/s");
 }
 
 TEST_F(QtGraphWindowTest, AsTimeGoesOnThePlotShowsWhatAWholePaintDraws)

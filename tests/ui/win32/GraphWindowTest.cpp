@@ -62,8 +62,9 @@ protected:
         const PopupMenuWatch watch(ClickItem(3));
         AskForMenu(*form, list, Opening::MenuKey, {});
         EXPECT_EQ(watch.seen().size(), 1u) << "the menu did not open once";
-        const bool shown =
-            WaitUntil([this] { return form->TrafficGraphForm && IsWindowVisible(Native(*form->TrafficGraphForm)); }, 5000);
+        const bool shown = WaitUntil(
+            [this] { return form->TrafficGraphForm && IsWindowVisible(Native(*form->TrafficGraphForm)); },
+            5000);
         if (!shown)
             throw std::runtime_error("the traffic graph did not open");
         Settle();
@@ -224,7 +225,8 @@ TEST_F(GraphWindowTest, AsTimeGoesOnThePlotShowsWhatAWholePaintDraws)
         const auto narrow = std::count_if(watch.widths.begin(), watch.widths.end(), [box](int width) {
             return width < Win32Scale(12, Win32WindowDpi(box));
         });
-        EXPECT_GE(narrow * 3, static_cast<long>(watch.widths.size()) * 2) << narrow << " of " << watch.widths.size();
+        EXPECT_GE(narrow * 3, static_cast<long>(watch.widths.size()) * 2)
+            << narrow << " of " << watch.widths.size();
     }
     const Pixels moved = ScreenPixelsOf(box);
     InvalidateRect(box, nullptr, FALSE);
