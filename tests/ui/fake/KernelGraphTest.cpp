@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <thread>
@@ -54,6 +55,7 @@ struct Figures {
     double now = -1;
     double average = -1;
     double peak = -1;
+    std::string averageAndPeak;  // ", average ..., peak ..." as written
 };
 
 bool ReadFigures(const std::string& line, Figures& figures)
@@ -66,6 +68,7 @@ bool ReadFigures(const std::string& line, Figures& figures)
     figures.now = match[2].matched ? RateValue(match[2], match[3]) : -1;
     figures.average = RateValue(match[4], match[5]);
     figures.peak = RateValue(match[6], match[7]);
+    figures.averageAndPeak = line.substr(static_cast<size_t>(match.position(4)) - std::strlen(", average "));
     return true;
 }
 
@@ -116,9 +119,9 @@ enum class Change {
 };
 
 enum class Shows {
-    kNow,   // "now" close to the rate sent
+    kNow,   // "now": the rate the kernel counted since the last read
     kGone,  // "gone", with the average and peak of before
-    kBack,  // present again, after a gap
+    kBack,  // present again after a gap: no new rate, so no new figures
 };
 
 int MakePair(LinkControl& links)
@@ -129,6 +132,21 @@ int MakePair(LinkControl& links)
     if (error == 0)
         error = links.SetUp("vb");
     return error;
+}
+
+// What the kernel had counted as received by vb just before and just after
+// one refresh, and when the window read its counters.
+struct Refresh {
+    uint64_t before = 0;
+    uint64_t after = 0;
+    int64_t readMs = 0;
+};
+
+uint64_t ReceivedByVb()
+{
+    const std::map<std::string, NetDevOctets> counters = ReadNetDev();
+    const auto vb = counters.find("vb");
+    return vb == counters.end() ? 0 : vb->second.received;
 }
 
 int GoneAndBackInChild()
@@ -163,12 +181,19 @@ int GoneAndBackInChild()
         }
     } joined{stop, sender};
 
+    int64_t readMs = 0;
     TForm1 form([](bool sortByIndex) { return FetchIfTable(sortByIndex); },
-                [](CounterTable& counters) { static_cast<void>(ReadInterfaceCounters(counters)); });
+                [&readMs](CounterTable& counters) {
+                    static_cast<void>(ReadInterfaceCounters(counters));
+                    readMs = counters.readMs;
+                });
     form.Timer1->Enabled = false;
     const int page = PageOf(form, "vb");
     CHILD_CHECK(page > 0, "no page shows vb");
+    Refresh last{ReceivedByVb(), 0, 0};
     form.TrafficGraphClick(PageList(form, page));
+    last.after = ReceivedByVb();
+    last.readMs = readMs;
     TForm2& graph = *form.Form2;
 
     struct Step {
@@ -185,7 +210,8 @@ int GoneAndBackInChild()
         {"deleted and made again between two reads, with a burst", Change::kMakeAgainWithBurst, Shows::kBack},
         {"the traffic once more", Change::kNone, Shows::kNow},
     };
-    auto refresh = std::chrono::steady_clock::now();
+    auto due = std::chrono::steady_clock::now();
+    Figures shown;
     for (const Step& step : steps) {
         switch (step.change) {
         case Change::kNone:
@@ -203,9 +229,13 @@ int GoneAndBackInChild()
                         "%s: the burst did not go", step.what);
             break;
         }
-        refresh += std::chrono::seconds(1);
-        std::this_thread::sleep_until(refresh);
+        due += std::chrono::seconds(1);
+        std::this_thread::sleep_until(due);
+        Refresh refresh;
+        refresh.before = ReceivedByVb();
         form.Button1->Click();
+        refresh.after = ReceivedByVb();
+        refresh.readMs = readMs;
 
         const std::string received = NativeText(*graph.Label1);
         const std::string sent = NativeText(*graph.Label2);
@@ -220,24 +250,33 @@ int GoneAndBackInChild()
 
         Figures figures;
         CHILD_CHECK(ReadFigures(received, figures), "%s: %s", step.what, received.c_str());
-        // No point of the changes: neither a spike nor a counter taken to wrap.
-        CHILD_CHECK(figures.peak < 1.5 * kRate, "%s: peak above the rate sent: %s", step.what,
-                    received.c_str());
         switch (step.shows) {
-        case Shows::kNow:
-            CHILD_CHECK(Near(figures.now, kRate, 0.1), "%s: not within 10 %% of %.0f B/s: %s", step.what,
-                        kRate, received.c_str());
+        case Shows::kNow: {
+            // The counters the window read lie between the kernel's before
+            // and after each refresh; three significant digits round by at
+            // most half a percent.
+            const double seconds = static_cast<double>(refresh.readMs - last.readMs) / 1000;
+            const double lowest = static_cast<double>(refresh.before - last.after) / seconds;
+            const double highest = static_cast<double>(refresh.after - last.before) / seconds;
+            CHILD_CHECK(lowest > 0 && figures.now >= 0.995 * lowest && figures.now <= 1.005 * highest,
+                        "%s: the kernel counted %.0f to %.0f B/s in %.3f s: %s", step.what, lowest, highest,
+                        seconds, received.c_str());
             break;
+        }
         case Shows::kGone:
-            CHILD_CHECK(figures.now < 0 && Near(figures.average, kRate, 0.1), "%s: %s", step.what,
-                        received.c_str());
-            // vb sent nothing: the exact line.
+            CHILD_CHECK(figures.now < 0 && figures.averageAndPeak == shown.averageAndPeak,
+                        "%s: \"%s\" after \"%s\"", step.what, received.c_str(), shown.averageAndPeak.c_str());
+            // vb sent nothing: the whole line.
             CHILD_CHECK(sent == "Sent: gone, average 0 B/s, peak 0 B/s", "%s: %s", step.what, sent.c_str());
             break;
         case Shows::kBack:
-            CHILD_CHECK(figures.now >= 0, "%s: %s", step.what, received.c_str());
+            // Neither a spike nor a counter taken to wrap: the figures stay.
+            CHILD_CHECK(figures.now >= 0 && figures.averageAndPeak == shown.averageAndPeak,
+                        "%s: \"%s\" after \"%s\"", step.what, received.c_str(), shown.averageAndPeak.c_str());
             break;
         }
+        shown = figures;
+        last = refresh;
     }
     return 0;
 }
