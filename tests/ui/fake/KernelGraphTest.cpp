@@ -103,10 +103,9 @@ void DisableIpv6()
 
 constexpr size_t kFrameBytes = 1000;
 constexpr size_t kFramesPerTick = 20;
-constexpr auto kTick = std::chrono::milliseconds(20);
-constexpr double kRate = 1e6;  // 20 kB each 20 ms
-// More than the link counted before it was made again, so that a new
-// counter above the old one would make a spike.
+constexpr auto kTick = std::chrono::milliseconds(20);  // 1 MB/s
+// Eight seconds of that: more than the link counted before it was made
+// again, so that a new counter above the old one would make a spike.
 constexpr uint64_t kBurst = 8'000'000;
 
 enum class Change {
