@@ -301,8 +301,8 @@ struct Report {
     std::string received;
 };
 
-// Runs the window on vb1's graph, refreshing about once a second and
-// reporting each refresh on `report`, until `control` is closed.
+// Runs the window with the graph of `name` open, refreshing about once a
+// second and reporting each refresh on `report`, until `control` is closed.
 int WindowInChild(int report, int control, const std::string& name)
 {
     int64_t readMs = 0;
@@ -414,9 +414,9 @@ TEST(KernelGraphTest, AStoppedProgramCountsEveryByteThatCrossedMeanwhile)
     // The graph's opening read and two refreshes: it has a point. The stop
     // comes while the child waits for its next refresh, long before it.
     Report base;
-    for (int reports_seen = 0; reports_seen < 3;) {
+    for (int fresh = 0; fresh < 3;) {
         ASSERT_TRUE(reports.Next(base, 5000)) << "the window did not report";
-        reports_seen += SteadyMs() - base.readMs < 300;
+        fresh += SteadyMs() - base.readMs < 300;
     }
     ASSERT_EQ(kill(child, SIGSTOP), 0);
     int status = 0;
