@@ -76,7 +76,10 @@ int KernelTableSource::ReadCounters(CounterTable& counters)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     countersWanted_ = true;
-    if (std::exchange(gatheredByLastRead_, false)) {
+    // What the last table read gathered belongs to the namespace it read:
+    // a thread that has moved since reads the links of its own.
+    const bool gathered = std::exchange(gatheredByLastRead_, false);
+    if (gathered && !(socketsNamespace_ == FileIdentity{}) && socketsNamespace_ == CurrentNetns()) {
         counters.status = 0;
         counters.readMs = gathered_->readMs;
         counters.count = gathered_->count;
@@ -99,7 +102,7 @@ int KernelTableSource::ReadCounters(CounterTable& counters)
 KernelTableSource::Kept KernelTableSource::WhatIsKept()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return {routeSocket_.fd(), rows_.socket(), rows_.interfacesAsked()};
+    return {routeSocket_.fd(), rows_.socket(), rows_.interfacesAsked(), linkDumps_};
 }
 
 int KernelTableSource::PrepareRouteSocket(bool& socketJustOpened)
@@ -139,6 +142,7 @@ int KernelTableSource::DumpKernelTable(LinkDump& links, QdiscDump& qdiscs)
     bool socketJustOpened = false;
     if (const int error = PrepareRouteSocket(socketJustOpened))
         return error;
+    ++linkDumps_;
     int error = DumpLinksAndQdiscs(routeSocket_, links, qdiscs);
     if (error != 0) {
         // Leftover replies or a broken socket must not reach the next read.
@@ -147,8 +151,10 @@ int KernelTableSource::DumpKernelTable(LinkDump& links, QdiscDump& qdiscs)
         // a new one.
         if (!socketJustOpened) {
             qdiscs = QdiscDump();
-            if ((error = routeSocket_.Open(true)) == 0)
+            if ((error = routeSocket_.Open(true)) == 0) {
+                ++linkDumps_;
                 error = DumpLinksAndQdiscs(routeSocket_, links, qdiscs);
+            }
             if (error != 0)
                 routeSocket_.Close();
         }

@@ -41,6 +41,7 @@ public:
         int routeSocket = -1;          // the rtnetlink socket, or -1
         int ioctlSocket = -1;          // the socket the drivers are asked on, or -1
         uint64_t interfacesAsked = 0;  // rows whose speed and type were asked by ioctl, ever
+        uint64_t linkDumps = 0;        // link dumps made, ever; a read made again on a new socket makes two
     };
     Kept WhatIsKept();
 
@@ -62,6 +63,7 @@ private:
     bool gatheredByLastRead_ = false;
     RouteSocket routeSocket_;
     RowCompleter rows_;
+    uint64_t linkDumps_ = 0;
     FileIdentity socketsNamespace_;  // of the kept sockets; zero: unknown
     // Set in a child made by fork(): the sockets it inherited are the
     // parent's too. Checked by the next read rather than a getpid() in every read.

@@ -717,3 +717,316 @@ TEST(LinkDumpRows, StateFollowsItsRowWhenSorted)
 
 }  // namespace
 }  // namespace vantrel::rtnl
+
+#include <memory>
+
+#include "core/linux/DumpLoop.h"
+
+namespace vantrel::rtnl {
+namespace {
+
+// ---- every link of a dump in the counter table ----
+
+// Where a link message carries its octets.
+enum class Octets {
+    k64,        // IFLA_STATS64
+    k32,        // IFLA_STATS only, as older kernels send
+    k32Then64,  // both, the 32-bit copy first and holding other figures
+    kNone,      // neither attribute
+};
+
+constexpr int kNoOperState = -1;
+
+struct CountedLink {
+    int index;
+    const char* name;
+    unsigned flags;
+    int operState;  // IFLA_OPERSTATE, or kNoOperState
+    Octets octets;
+    uint64_t in, out;  // as sent
+    // What the counter table lists.
+    uint64_t listedIn, listedOut;
+    uint32_t operStatus;  // RFC 2863
+};
+
+void PutCountedLink(Chunk& chunk, const CountedLink& link, uint16_t extraFlags = 0)
+{
+    chunk.Begin(RTM_NEWLINK, NLM_F_MULTI | extraFlags);
+    chunk.PutHeader(LinkHeader(link.index, ARPHRD_ETHER, link.flags));
+    chunk.Put(IFLA_IFNAME, link.name, std::strlen(link.name) + 1);
+    if (link.operState != kNoOperState)
+        chunk.PutU8(IFLA_OPERSTATE, static_cast<uint8_t>(link.operState));
+    rtnl_link_stats64 wide{};
+    wide.rx_bytes = link.in;
+    wide.tx_bytes = link.out;
+    rtnl_link_stats narrow{};
+    narrow.rx_bytes = static_cast<uint32_t>(link.in);
+    narrow.tx_bytes = static_cast<uint32_t>(link.out);
+    switch (link.octets) {
+    case Octets::k64:
+        chunk.Put(IFLA_STATS64, &wide, sizeof wide);
+        break;
+    case Octets::k32:
+        chunk.Put(IFLA_STATS, &narrow, sizeof narrow);
+        break;
+    case Octets::k32Then64:
+        // The kernel's 32-bit copy is the wide one cut short; here it even
+        // differs, so taking it would show.
+        narrow.rx_bytes = 17;
+        narrow.tx_bytes = 19;
+        chunk.Put(IFLA_STATS, &narrow, sizeof narrow);
+        chunk.Put(IFLA_STATS64, &wide, sizeof wide);
+        break;
+    case Octets::kNone:
+        break;
+    }
+}
+
+constexpr uint64_t k2To32 = 1ull << 32;
+
+// Nine links in a dump order that is not index order, with every kind of
+// octet attribute and operational state.
+const std::vector<CountedLink>& NineLinks()
+{
+    // clang-format off
+    static const std::vector<CountedLink> links = {
+        {7, "eth0", IFF_UP | IFF_RUNNING | IFF_LOWER_UP, IF_OPER_UP, Octets::k64,
+         k2To32 + 0x2345'6789, 5'000'000'000, k2To32 + 0x2345'6789, 5'000'000'000, 1},
+        {3, "wlan0", IFF_UP, IF_OPER_DORMANT, Octets::k64, 1ull << 40, 3, 1ull << 40, 3, 5},
+        {1, "lo", IFF_UP | IFF_RUNNING | IFF_LOOPBACK, kNoOperState, Octets::k32, 123456, 4294967295u,
+         123456, 4294967295u, 1},
+        {12, "veth1", IFF_UP, IF_OPER_LOWERLAYERDOWN, Octets::k32Then64, k2To32 + 5, 6 * k2To32,
+         k2To32 + 5, 6 * k2To32, 7},
+        {2, "br0", 0, IF_OPER_DOWN, Octets::kNone, 999, 999, 0, 0, 2},
+        {30, "tun0", IFF_UP, IF_OPER_NOTPRESENT, Octets::k64, UINT64_MAX, UINT64_MAX - 1, UINT64_MAX,
+         UINT64_MAX - 1, 6},
+        {9, "test0", IFF_UP | IFF_RUNNING, IF_OPER_TESTING, Octets::k64, 10, 20, 10, 20, 3},
+        {4, "ppp0", IFF_UP, IF_OPER_UNKNOWN, Octets::k64, 0, 0, 0, 0, 4},
+        {5, "bond0", IFF_UP, IF_OPER_DOWN, Octets::k64, 7 * k2To32 + 1, 1, 7 * k2To32 + 1, 1, 2},
+    };
+    // clang-format on
+    return links;
+}
+
+::testing::AssertionResult ListsInDumpOrder(const CounterTable& table, const std::vector<CountedLink>& links)
+{
+    if (table.count != links.size())
+        return ::testing::AssertionFailure()
+               << table.count << " rows listed, " << links.size() << " in the dump";
+    for (size_t i = 0; i < links.size(); ++i) {
+        const CounterRow& row = table.rows[i];
+        const CountedLink& link = links[i];
+        if (row.Name() != link.name || row.id != static_cast<uint64_t>(link.index) ||
+            row.index != static_cast<uint32_t>(link.index) || !row.Description().empty() ||
+            row.inOctets != link.listedIn || row.outOctets != link.listedOut ||
+            row.operStatus != link.operStatus)
+            return ::testing::AssertionFailure()
+                   << "row " << i << ": " << row.Name() << " id " << row.id << " index " << row.index
+                   << " in " << row.inOctets << " out " << row.outOctets << " oper " << row.operStatus
+                   << ", expected " << link.name << " index " << link.index << " in " << link.listedIn
+                   << " out " << link.listedOut << " oper " << link.operStatus;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Whatever rows the window keeps, and in whatever order, the counter table
+// lists every link as the dump brought it.
+TEST(LinkDumpCounters, EveryLinkListedInDumpOrder)
+{
+    struct Case {
+        const char* what;
+        uint32_t room;
+        bool byIndex;
+        std::vector<uint32_t> kept;
+    };
+    const Case cases[] = {
+        {"the window's eight in dump order", 8, false, {7, 3, 1, 12, 2, 30, 9, 4}},
+        {"the window's eight smallest indices", 8, true, {1, 2, 3, 4, 5, 7, 9, 12}},
+        {"the window's two smallest indices", 2, true, {1, 2}},
+        {"no window rows: the counter read alone", 0, false, {}},
+    };
+    const std::vector<CountedLink>& links = NineLinks();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Three chunks of three, as a dump arrives over several receives.
+        std::vector<Chunk> chunks(3);
+        for (size_t i = 0; i < links.size(); ++i)
+            PutCountedLink(chunks[i / 3], links[i]);
+        chunks.back().Done();
+        auto table = std::make_unique<CounterTable>();
+        table->total = table->count = 77;  // a table used before: the dump starts it again
+        LinkDump dump(c.room, c.byIndex);
+        dump.counters = table.get();
+        dump.Restart();  // as each dump begins
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            const DumpStatus status = Parse(chunks[i], dump);
+            ASSERT_EQ(status.state, i + 1 < chunks.size() ? DumpState::kMore : DumpState::kDone)
+                << "chunk " << i << " error " << status.error;
+        }
+        EXPECT_TRUE(ListsInDumpOrder(*table, links));
+        EXPECT_EQ(table->total, 9u);
+        EXPECT_FALSE(table->Overflowed());
+        EXPECT_EQ(KeptIndices(dump), c.kept);
+        EXPECT_EQ(dump.total(), 9u);
+    }
+}
+
+TEST(LinkMapping, Rfc2863OperStatus)
+{
+    struct Case {
+        unsigned flags;
+        uint8_t oper;
+        uint32_t status;
+    };
+    const Case cases[] = {
+        {0, IF_OPER_UP, 2},  // administratively down is down, whatever the state says
+        {IFF_RUNNING, IF_OPER_UP, 2},
+        {IFF_UP, IF_OPER_UP, 1},
+        {IFF_UP, IF_OPER_DOWN, 2},
+        {IFF_UP, IF_OPER_TESTING, 3},
+        {IFF_UP, IF_OPER_UNKNOWN, 4},
+        {IFF_UP | IFF_RUNNING, IF_OPER_UNKNOWN, 1},  // loopback, and drivers without carrier
+        {IFF_UP, IF_OPER_DORMANT, 5},
+        {IFF_UP, IF_OPER_NOTPRESENT, 6},
+        {IFF_UP, IF_OPER_LOWERLAYERDOWN, 7},
+        {IFF_UP, 200, 4},
+        {IFF_UP | IFF_RUNNING, 200, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Rfc2863OperStatus(c.flags, c.oper), c.status)
+            << "flags " << c.flags << " oper " << int(c.oper);
+    }
+}
+
+// A system with more links than the table holds: the first ones in dump
+// order, and how many there were.
+TEST(LinkDumpCounters, MoreLinksThanTheTableHolds)
+{
+    struct Case {
+        uint32_t links;
+        uint32_t count;
+        bool overflowed;
+    };
+    const Case cases[] = {
+        {9, 9, false},
+        {kCounterTableCapacity, kCounterTableCapacity, false},
+        {kCounterTableCapacity + 1, kCounterTableCapacity, true},
+        {300, kCounterTableCapacity, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.links << " links");
+        // Indices from the top down, so dump order and index order differ;
+        // 40 links a chunk, as a 32 KiB receive holds.
+        std::vector<Chunk> chunks((c.links + 39) / 40);
+        for (uint32_t i = 0; i < c.links; ++i) {
+            const std::string name = "l" + std::to_string(i);
+            PutCountedLink(chunks[i / 40], {static_cast<int>(1000 - i), name.c_str(), IFF_UP, IF_OPER_UP,
+                                            Octets::k64, i * k2To32 + i, i, 0, 0, 0});
+        }
+        chunks.back().Done();
+        auto table = std::make_unique<CounterTable>();
+        LinkDump dump(8, true);
+        dump.counters = table.get();
+        for (const Chunk& chunk : chunks)
+            ASSERT_NE(Parse(chunk, dump).state, DumpState::kFailed);
+        EXPECT_EQ(table->count, c.count);
+        EXPECT_EQ(table->total, c.links);
+        EXPECT_EQ(table->Overflowed(), c.overflowed);
+        for (uint32_t i = 0; i < table->count; ++i) {
+            const CounterRow& row = table->rows[i];
+            ASSERT_EQ(row.index, 1000 - i) << "row " << i;
+            ASSERT_EQ(row.Name(), "l" + std::to_string(i)) << "row " << i;
+            ASSERT_EQ(row.inOctets, i * k2To32 + i) << "row " << i;
+        }
+        // The window still keeps its eight smallest indices, over all links.
+        EXPECT_EQ(dump.kept(), 8u);
+        EXPECT_EQ(dump.row(0).dwIndex, 1000 - c.links + 1);
+        EXPECT_EQ(dump.total(), c.links);
+    }
+}
+
+// The kernel flags a dump that links changed under as interrupted, and the
+// dump is made again: only the last one's links are listed.
+TEST(LinkDumpCounters, RepeatedDumpListsEachLinkOnce)
+{
+    // One receive: the links of a chunk, and whether it ends the dump.
+    struct Receive {
+        std::vector<const char*> names;
+        bool done;
+        bool interrupted;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Receive> receives;
+        std::vector<const char*> listed;
+        size_t requests;
+    };
+    const Case cases[] = {
+        {"interrupted, then whole",
+         {{{"lo", "va", "vb"}, true, true}, {{"lo", "va", "vb"}, true, false}},
+         {"lo", "va", "vb"},
+         2},
+        {"a link made during the first",
+         {{{"lo", "va"}, true, true}, {{"lo", "va", "vb"}, true, false}},
+         {"lo", "va", "vb"},
+         2},
+        {"a link deleted during the first",
+         {{{"lo", "va", "vb", "vc"}, true, true}, {{"lo", "vc"}, true, false}},
+         {"lo", "vc"},
+         2},
+        {"flagged in the first of two chunks",
+         {{{"lo", "va"}, false, true}, {{"vb"}, true, false}, {{"lo", "va", "vb"}, true, false}},
+         {"lo", "va", "vb"},
+         2},
+        {"interrupted twice",
+         {{{"lo"}, true, true}, {{"lo", "va"}, true, true}, {{"lo", "va", "vb"}, true, false}},
+         {"lo", "va", "vb"},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t next = 0;
+        size_t requests = 0;
+        uint32_t current = 0;
+        auto send = [&](uint32_t seq) {
+            ++requests;
+            current = seq;
+            return 0;
+        };
+        auto receive = [&](uint8_t* buffer, size_t capacity) -> ssize_t {
+            if (next == c.receives.size())
+                return 0;
+            const Receive& receive = c.receives[next++];
+            Chunk chunk;
+            int index = 1;
+            for (const char* name : receive.names)
+                PutCountedLink(chunk, {index++, name, IFF_UP, IF_OPER_UP, Octets::k64, 1, 2, 0, 0, 0},
+                               receive.interrupted ? NLM_F_DUMP_INTR : 0);
+            if (receive.done)
+                chunk.Done(0, NLM_F_MULTI | (receive.interrupted ? NLM_F_DUMP_INTR : 0));
+            for (size_t at = 0; at < chunk.size();) {
+                auto* nlh = reinterpret_cast<nlmsghdr*>(chunk.bytes() + at);
+                nlh->nlmsg_seq = current;
+                at += NLMSG_ALIGN(nlh->nlmsg_len);
+            }
+            EXPECT_LE(chunk.size(), capacity);
+            std::memcpy(buffer, chunk.data(), chunk.size());
+            return static_cast<ssize_t>(chunk.size());
+        };
+        auto table = std::make_unique<CounterTable>();
+        LinkDump dump(8, true);
+        dump.counters = table.get();
+        uint32_t seq = 0;
+        ASSERT_EQ(RunDump(dump, ParseLinkDumpChunk, seq, kPortId, send, receive), 0);
+        EXPECT_EQ(requests, c.requests);
+        std::vector<std::string> listed;
+        for (uint32_t i = 0; i < table->count; ++i)
+            listed.emplace_back(table->rows[i].Name());
+        EXPECT_EQ(listed, std::vector<std::string>(c.listed.begin(), c.listed.end()));
+        EXPECT_EQ(table->total, c.listed.size());
+        EXPECT_EQ(dump.total(), c.listed.size());
+    }
+}
+
+}  // namespace
+}  // namespace vantrel::rtnl

@@ -109,3 +109,12 @@ int LinkControl::SetUp(const std::string& name)
     mnl_attr_put_strz(nlh, IFLA_IFNAME, name.c_str());
     return Request(nlh);
 }
+
+int LinkControl::SetMtu(const std::string& name, unsigned mtu)
+{
+    std::vector<char> buffer(MNL_SOCKET_BUFFER_SIZE);
+    nlmsghdr* nlh = StartLink(buffer, RTM_NEWLINK, 0, ++seq_);
+    mnl_attr_put_strz(nlh, IFLA_IFNAME, name.c_str());
+    mnl_attr_put_u32(nlh, IFLA_MTU, mtu);
+    return Request(nlh);
+}

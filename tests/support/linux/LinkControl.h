@@ -20,6 +20,7 @@ public:
     [[nodiscard]] int AddBridge(const std::string& name);
     [[nodiscard]] int Delete(const std::string& name);
     [[nodiscard]] int SetUp(const std::string& name);
+    [[nodiscard]] int SetMtu(const std::string& name, unsigned mtu);
 
 private:
     [[nodiscard]] int Request(void* message);

@@ -120,6 +120,27 @@ void SendBurst(int packetFd, const std::vector<int>& indexes, unsigned burst)
     }
 }
 
+uint64_t SendOctets(int index, uint64_t octets, size_t length)
+{
+    const int fd = socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0);  // protocol 0: send only
+    if (fd < 0)
+        return 0;
+    // The frame of BroadcastFrame, as large as asked.
+    const BroadcastFrame header(index);
+    std::vector<unsigned char> frame(std::max<size_t>(length, 60), 0xA5);
+    std::memcpy(frame.data(), header.bytes, 14);
+    uint64_t sent = 0;
+    while (sent < octets) {
+        const ssize_t n = sendto(fd, frame.data(), frame.size(), 0,
+                                 reinterpret_cast<const sockaddr*>(&header.address), sizeof header.address);
+        if (n <= 0)
+            break;
+        sent += static_cast<uint64_t>(n);
+    }
+    close(fd);
+    return sent;
+}
+
 void PrivateNetns::SendFrames(size_t position, size_t frames, size_t length)
 {
     const BroadcastFrame frame(indexes_.at(position));

@@ -17,6 +17,13 @@ std::string EnterPrivateNetns(bool* denied = nullptr);
 // each interface through an AF_PACKET socket; sizes vary with `burst`.
 void SendBurst(int packetFd, const std::vector<int>& indexes, unsigned burst);
 
+// Broadcast frames of `length` bytes (at most the interface's MTU and its
+// 14-byte header) out of the interface `index` of the calling thread's
+// namespace until `octets` bytes have gone. Returns the bytes the packet
+// socket took; the tests that need the bytes counted read the kernel's
+// counters.
+uint64_t SendOctets(int index, uint64_t octets, size_t length);
+
 // A namespace holding veth interfaces, so the kernel's table can be read
 // with a known number of rows and traffic sent without reaching any other
 // machine.
