@@ -32,7 +32,7 @@
 #include "tests/support/linux/NetDevCounters.h"
 #include "tests/support/linux/PrivateNetns.h"
 #include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/TrafficGraphForm.h"
 #include "vcl/fake/FakeWidgetSet.h"
 
 namespace {
@@ -193,7 +193,7 @@ int GoneAndBackInChild()
     form.TrafficGraphClick(PageList(form, page));
     last.after = ReceivedByVb();
     last.readMs = readMs;
-    TForm2& graph = *form.Form2;
+    TTrafficGraphForm& graph = *form.TrafficGraphForm;
 
     struct Step {
         const char* what;
@@ -316,7 +316,7 @@ int WindowInChild(int report, int control, const std::string& name)
     CHILD_CHECK(page > 0, "no page shows %s", name.c_str());
     form.TrafficGraphClick(PageList(form, page));
     for (;;) {
-        const std::string line = std::to_string(readMs) + " " + NativeText(*form.Form2->Label1) + "\n";
+        const std::string line = std::to_string(readMs) + " " + NativeText(*form.TrafficGraphForm->Label1) + "\n";
         CHILD_CHECK(write(report, line.data(), line.size()) == static_cast<ssize_t>(line.size()),
                     "report: %s", std::strerror(errno));
         pollfd wait{control, POLLIN, 0};
