@@ -17,12 +17,15 @@
         announced as removed and none announced as selected; then presses
         "Close"
     atspi_probe.py graph PID TITLE CLIPBOARD_PROGRAM
+        takes a line of the Vantrel 1 list, then one of the All list: only
+        that line reports the focused state, here and at each step below;
         opens the All list's menu with the Menu key, a right-click and
         Shift+F10 (xdotool), one menu each time; copies the page with "Copy
         All" and reads the clipboard back with CLIPBOARD_PROGRAM; opens
         "Traffic Graph..." with the keys, each entry heard as it takes the
         focus; reads the graph window's controls, figures and plot; closes
-        it with Escape; then presses "Close"
+        it with Escape, and gives the main window the focus back; then
+        presses "Close"
 """
 import re
 import socket
@@ -574,6 +577,72 @@ def read_graph(graph):
     fail("the graph window's figures changed at every read")
 
 
+class FocusWatch:
+    """The object a screen reader takes to have the keyboard focus: the
+    last one heard to take it."""
+
+    def __init__(self):
+        self.path = None
+        self.listener = Atspi.EventListener.new(self.heard)
+        self.listener.register("object:state-changed:focused")
+
+    def heard(self, event):
+        if event.detail1 == 1:
+            self.path = event.source.path
+
+    def pump(self, seconds):
+        context = GLib.MainContext.default()
+        end = time.monotonic() + seconds
+        while True:
+            while context.iteration(False):
+                pass
+            if time.monotonic() >= end:
+                return
+            time.sleep(0.01)
+
+
+def focused_objects(pid):
+    """Every object of the program's windows, shown or hidden, that reports
+    the focused state, each as (path, role, name, whether its window is
+    the active one)."""
+    found = []
+
+    def visit(node, active):
+        try:
+            if node.get_state_set().contains(Atspi.StateType.FOCUSED):
+                found.append((node.path, node.get_role_name(), node.get_name(), active))
+            kids = children(node)
+        except GLib.Error:
+            return  # gone while the tree was read: it reports nothing
+        for kid in kids:
+            if kid is not None:
+                visit(kid, active)
+
+    for app in children(Atspi.get_desktop(0)):
+        if app is not None and app.get_process_id() == pid:
+            for window in children(app):
+                visit(window, window.get_state_set().contains(Atspi.StateType.ACTIVE))
+    return found
+
+
+def check_one_focused(pid, focus, when, window_focused=True):
+    """Only the object with the keyboard focus reports the focused state:
+    not an item of a list on a page not shown, not the line a drop-down list
+    shows while the list is closed, nothing in a window without the focus.
+    While no window of the program has the focus, nothing reports it."""
+    focus.pump(0.3)  # the last focus change, heard
+    found = focused_objects(pid)
+    others = [(role, name) for path, role, name, _ in found if path != focus.path]
+    if others or len(found) != int(window_focused):
+        fail(f"{when}: {len(found)} objects report the focused state, {others} besides the one with the "
+             f"focus ({[(role, name) for path, role, name, _ in found if path == focus.path] or 'none of them'})")
+    inactive = [(role, name) for _, role, name, active in found if not active]
+    if inactive:
+        fail(f"{when}: {inactive} report the focused state in a window that is not the active one")
+    print(f"{when}: " + (f"one object reports the focused state, the {found[0][1]} {found[0][2]!r}" if found
+                         else "no object reports the focused state"))
+
+
 def choose_by_keys(entry):
     """Down through the open menu to the entry, each step heard as a screen
     reader hears it (the entry taking the focus), then Return."""
@@ -615,8 +684,19 @@ def check_graph(pid, title, clipboard_program):
     frame = find_frame(pid, title, 20)
     if frame is None:
         fail(f"no frame named {title!r} of process {pid} on the accessibility bus")
-    listing = one([n for n in walk(frame) if n.get_role() == Atspi.Role.LIST and showing(n)], "list showing")
+    focus = FocusWatch()
+    # A line of another page's list taken first: that list, hidden, keeps
+    # its current line.
+    tabs = {t.get_name(): t for t in walk(frame) if t.get_role() == Atspi.Role.PAGE_TAB and showing(t)}
+    press(tabs["Vantrel 1"])
+    first = wait_for("Vantrel 1's list was not shown", lambda: [
+        n for n in walk(frame) if n.get_role() == Atspi.Role.LIST and showing(n) and n.get_name() == "Vantrel 1"])
+    focus_line(title, first[0], 1)
+    press(tabs["All"])
+    listing = wait_for("All's list was not shown", lambda: [
+        n for n in walk(frame) if n.get_role() == Atspi.Role.LIST and showing(n) and n.get_name() == "All"])[0]
     item = focus_line(title, listing, 0)
+    check_one_focused(pid, focus, "a line of All focused, one of Vantrel 1 before")
     menus = MenuWatch()
 
     keys("Menu")
@@ -682,6 +762,7 @@ def check_graph(pid, title, clipboard_program):
         fail(f"the plot reads {plot_name!r}, described as {description!r}; the figures read {labels}")
     print(f"graph: {labels[0]!r}, {labels[1]!r}; the plot {plot_name!r} described alike; "
           f"the drop-down list {combo_name!r} labelled by {labelled_by[0]!r}, of {interfaces}")
+    check_one_focused(pid, focus, "the graph window open")
 
     # Asked for again from behind the main window, the one graph window
     # comes to the front with the keyboard focus, which Escape then closes.
@@ -706,6 +787,12 @@ def check_graph(pid, title, clipboard_program):
     if not showing(frame):
         fail("the main window went with the graph")
     print("Escape closed the graph window; the main window stays")
+    # No window manager gives the main window the focus back: at most the
+    # main window's line may report it, nothing of the hidden graph window.
+    check_one_focused(pid, focus, "the graph window closed", window_focused=bool(focused_objects(pid)))
+    focus_window(title)
+    wait_for("the All list's line did not take the focus back", lambda: focused(item))
+    check_one_focused(pid, focus, "the graph window closed, the main window focused")
     buttons = {b.get_name(): b for b in walk(frame) if b.get_role() == Atspi.Role.PUSH_BUTTON}
     press(buttons["Close"])
     print("Close pressed")
