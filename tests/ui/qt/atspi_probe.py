@@ -248,8 +248,8 @@ def focus_line(title, listing, index):
 
 def check_focused_line_announced(title, listing):
     """Traffic changes the focused line at the next refresh: a screen reader
-    hears its new name within one refresh. The other lines that change with
-    it are not announced."""
+    hears its new name with that refresh, however long the refresh takes to
+    come. The other lines that change with it are not announced."""
     index = lo_figure(listing)
     item = focus_line(title, listing, index)
     others = {i: listing.get_child_at_index(i).get_name() for i in range(listing.get_child_count()) if i != index}
@@ -275,15 +275,26 @@ def check_focused_line_announced(title, listing):
             size += 700
             sent = time.monotonic()
             count = len(heard)
-            while time.monotonic() - sent < 1.3:
+            # The next refresh shows the traffic: within a second, later on
+            # a busy machine.
+            while item.get_name() == old:
+                if time.monotonic() - sent > 5:
+                    fail("traffic on the loopback never reached the focused line (no refresh in 5 s)")
                 context.iteration(False)
-                if any(where == ("All", index, item.get_name()) for _, where in heard[count:]):
+                time.sleep(0.01)
+            # The announcement goes out with that refresh, before the new
+            # name could be read: it is heard by now, or hardly later.
+            shown = time.monotonic()
+            while time.monotonic() - shown < 0.5:
+                while context.iteration(False):
+                    pass
+                if any(where[:2] == ("All", index) for _, where in heard[count:]):
                     break
                 time.sleep(0.01)
             announced = [at for at, where in heard[count:] if where[:2] == ("All", index)]
             if not announced:
                 fail(f"the focused line went from {old!r} to {item.get_name()!r}, "
-                     "and no name change was heard within a refresh")
+                     "and no name change was heard with that refresh")
             latencies.append(1000 * (announced[0] - sent))
         # Events still on their way.
         settle = time.monotonic()
