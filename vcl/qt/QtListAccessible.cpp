@@ -41,7 +41,10 @@ public:
     int Row() const { return row_; }
     bool isValid() const override { return LineAt(view_, row_).isValid(); }
     QObject* object() const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_.data()); }
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(view_.data());
+    }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -51,7 +54,8 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         const QModelIndex line = LineAt(view_, row_);
-        return kind == QAccessible::Name && line.isValid() ? line.data(Qt::DisplayRole).toString() : QString();
+        return kind == QAccessible::Name && line.isValid() ? line.data(Qt::DisplayRole).toString()
+                                                           : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
 
@@ -137,7 +141,8 @@ public:
 
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        const QAccessible::Id id = child ? QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child)) : 0;
+        const QAccessible::Id id =
+            child ? QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child)) : 0;
         for (size_t i = 0; id && i < lines_.size(); ++i) {
             if (lines_[i] == id)
                 return child->isValid() ? static_cast<int>(i) : -1;
@@ -159,7 +164,10 @@ public:
     // The table of one column.
     QAccessibleInterface* caption() const override { return nullptr; }
     QAccessibleInterface* summary() const override { return nullptr; }
-    QAccessibleInterface* cellAt(int row, int column) const override { return column == 0 ? child(row) : nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override
+    {
+        return column == 0 ? child(row) : nullptr;
+    }
     QString columnDescription(int) const override { return {}; }
     QString rowDescription(int) const override { return {}; }
     int columnCount() const override { return 1; }

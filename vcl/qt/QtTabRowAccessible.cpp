@@ -128,14 +128,16 @@ public:
         // the tab is there, so a screen reader gets the same object each
         // time. Those of tabs gone unannounced go now.
         DropGone();
-        const QAccessible::Id id = QAccessible::registerAccessibleInterface(new QtTabAccessible(*Row(), *page));
+        const QAccessible::Id id =
+            QAccessible::registerAccessibleInterface(new QtTabAccessible(*Row(), *page));
         tabs_.push_back(id);
         return QAccessible::accessibleInterface(id);
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        const QAccessible::Id id = child ? QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child)) : 0;
+        const QAccessible::Id id =
+            child ? QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child)) : 0;
         if (std::find(tabs_.begin(), tabs_.end(), id) == tabs_.end())
             return -1;
         return static_cast<const QtTabAccessible*>(child)->Index();
