@@ -18,6 +18,7 @@
 
 #include "vcl/Classes.h"
 #include "vcl/qt/QtComboBoxAccessible.h"
+#include "vcl/qt/QtListAccessible.h"
 #include "vcl/qt/QtProgramIcon.h"
 #include "vcl/qt/QtTabRowAccessible.h"
 #include "vcl/qt/QtWidgets.h"
@@ -248,6 +249,7 @@ QtApplication::QtApplication(int& argc, char** argv) : QApplication(BeforeOpenin
     QAccessible::installFactory(PaintBoxAccessible);
     QAccessible::installFactory(QtComboBoxAccessible);
     QAccessible::installFactory(QtTabRowAccessible);
+    QAccessible::installFactory(QtListAccessible);
 }
 
 bool QtApplication::notify(QObject* receiver, QEvent* event)

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "vcl/qt/QtListAccessible.h"
 #include "vcl/qt/QtListBoxLines.h"
 
 namespace {
@@ -152,6 +153,13 @@ void QtListBoxView::dataChanged(const QModelIndex& topLeft, const QModelIndex& b
                 std::max(rect.left(), rect.left() + textLeft + static_cast<int>(std::floor(unchanged)) - 1));
         viewport()->update(rect);
     }
+}
+
+void QtListBoxView::focusInEvent(QFocusEvent* event)
+{
+    QListView::focusInEvent(event);
+    // The line the keys move from is what a screen reader reads.
+    QtListFocusCurrentLine(*this);
 }
 
 void QtListBoxView::paintEvent(QPaintEvent* event)

@@ -257,7 +257,7 @@ void TQtWSPageControl::DropTablessPage()
 void TQtWSPageControl::TakeOut(TQtWSTabSheet& sheet)
 {
     if (const int tab = TabOf(sheet); tab >= 0)
-        widget_->removeTab(tab);
+        widget_->RemovePage(tab);
 }
 
 }  // namespace

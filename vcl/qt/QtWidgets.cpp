@@ -23,6 +23,7 @@
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/qt/QtShortCut.h"
+#include "vcl/qt/QtTabRowAccessible.h"
 #include "vcl/qt/QtWSGraphics.h"
 
 namespace {
@@ -215,9 +216,16 @@ void QtPageControlWidget::KeepCurrentTabInView()
     QCoreApplication::sendEvent(tabBar(), &sameSize);
 }
 
+void QtPageControlWidget::RemovePage(int index)
+{
+    QtTabRowTabGoing(*tabBar(), index);
+    removeTab(index);
+}
+
 void QtPageControlWidget::tabInserted(int index)
 {
     QTabWidget::tabInserted(index);
+    QtTabRowTabCame(*tabBar(), index);
     KeepCurrentTabInView();
 }
 

@@ -125,6 +125,8 @@ public:
     QTabBar* TabRow() const { return tabBar(); }
     // The tab of the page shown stays in view as tabs come and go.
     void KeepCurrentTabInView();
+    // Takes out the page's tab, which a screen reader hears of as it goes.
+    void RemovePage(int index);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -12,15 +12,20 @@
         first failure
     atspi_probe.py tabs PID TITLE LINK...
         reads the page tab list, then deletes each veth LINK (taking its peer
-        with it) in turn and reads it again: every child it counts must be
-        there, with a role and a name; then presses "Close"
+        with it) in turn and reads it again once it settles: every child it
+        counts must be there, with a role and a name, each tab that went
+        announced as removed and none announced as selected; then presses
+        "Close"
     atspi_probe.py graph PID TITLE CLIPBOARD_PROGRAM
+        takes a line of the Vantrel 1 list, then one of the All list: only
+        that line reports the focused state, here and at each step below;
         opens the All list's menu with the Menu key, a right-click and
         Shift+F10 (xdotool), one menu each time; copies the page with "Copy
         All" and reads the clipboard back with CLIPBOARD_PROGRAM; opens
         "Traffic Graph..." with the keys, each entry heard as it takes the
         focus; reads the graph window's controls, figures and plot; closes
-        it with Escape; then presses "Close"
+        it with Escape, and gives the main window the focus back; then
+        presses "Close"
 """
 import re
 import socket
@@ -243,8 +248,8 @@ def focus_line(title, listing, index):
 
 def check_focused_line_announced(title, listing):
     """Traffic changes the focused line at the next refresh: a screen reader
-    hears its new name within one refresh. The other lines that change with
-    it are not announced."""
+    hears its new name with that refresh, however long the refresh takes to
+    come. The other lines that change with it are not announced."""
     index = lo_figure(listing)
     item = focus_line(title, listing, index)
     others = {i: listing.get_child_at_index(i).get_name() for i in range(listing.get_child_count()) if i != index}
@@ -270,15 +275,26 @@ def check_focused_line_announced(title, listing):
             size += 700
             sent = time.monotonic()
             count = len(heard)
-            while time.monotonic() - sent < 1.3:
+            # The next refresh shows the traffic: within a second, later on
+            # a busy machine.
+            while item.get_name() == old:
+                if time.monotonic() - sent > 5:
+                    fail("traffic on the loopback never reached the focused line (no refresh in 5 s)")
                 context.iteration(False)
-                if any(where == ("All", index, item.get_name()) for _, where in heard[count:]):
+                time.sleep(0.01)
+            # The announcement goes out with that refresh, before the new
+            # name could be read: it is heard by now, or hardly later.
+            shown = time.monotonic()
+            while time.monotonic() - shown < 0.5:
+                while context.iteration(False):
+                    pass
+                if any(where[:2] == ("All", index) for _, where in heard[count:]):
                     break
                 time.sleep(0.01)
             announced = [at for at, where in heard[count:] if where[:2] == ("All", index)]
             if not announced:
                 fail(f"the focused line went from {old!r} to {item.get_name()!r}, "
-                     "and no name change was heard within a refresh")
+                     "and no name change was heard with that refresh")
             latencies.append(1000 * (announced[0] - sent))
         # Events still on their way.
         settle = time.monotonic()
@@ -299,44 +315,101 @@ def check_focused_line_announced(title, listing):
 
 
 def read_tab_list(tab_list):
-    """The names of the page tabs showing, and what is wrong with the
-    others: a child counted but not there, or without a role or name."""
+    """The page tabs showing, each as (name, path), and what is wrong with
+    the others: a child counted but not there, without a role or name, or
+    gone while it was read (the program answers for such a child no more)."""
     tabs, wrong = [], []
     for i in range(tab_list.get_child_count()):
         child = tab_list.get_child_at_index(i)
         if child is None:
             wrong.append(f"child {i}: nothing")
             continue
-        name = child.get_name()
-        if child.get_role() in (Atspi.Role.INVALID, Atspi.Role.UNKNOWN) or not name:
+        try:
+            name, role, shown = child.get_name(), child.get_role(), showing(child)
+        except GLib.Error as error:
+            wrong.append(f"child {i}: {error.message}")
+            continue
+        if role in (Atspi.Role.INVALID, Atspi.Role.UNKNOWN) or not name:
             wrong.append(f"child {i}: {child.get_role_name()} {name!r}")
-        elif child.get_role() == Atspi.Role.PAGE_TAB and showing(child):
-            tabs.append(name)
+        elif role == Atspi.Role.PAGE_TAB and shown:
+            tabs.append((name, child.path))
     return tabs, wrong
 
 
+class TabListWatch:
+    """What the page tab list announces: the children it says are removed
+    and the tabs it says are selected, each by its object path, as a screen
+    reader that keeps the list's children hears of them."""
+
+    def __init__(self):
+        self.removed, self.selected = [], []
+        self.listener = Atspi.EventListener.new(self.heard)
+        for kind in ("object:children-changed", "object:state-changed:selected"):
+            self.listener.register(kind)
+
+    def heard(self, event):
+        if event.type.startswith("object:children-changed:remove") and isinstance(event.any_data, Atspi.Accessible):
+            self.removed.append(event.any_data.path)
+        elif event.type.startswith("object:state-changed:selected") and event.detail1 == 1:
+            self.selected.append(event.source.path)
+
+    def pump(self, seconds):
+        context = GLib.MainContext.default()
+        end = time.monotonic() + seconds
+        while True:
+            while context.iteration(False):
+                pass
+            if time.monotonic() >= end:
+                return
+            time.sleep(0.01)
+
+
 def check_tab_list(pid, title, links):
+    """As interfaces go, the list settles on a tab for each interface left
+    and "All", every child there; each tab that went was announced as
+    removed, and no tab announced as selected is one that went. A child
+    that goes between the count and its read (the refresh came in between)
+    is read again; one that stays gone fails."""
     frame = find_frame(pid, title, 20)
     if frame is None:
         fail(f"no frame named {title!r} of process {pid} on the accessibility bus")
+    # Once the program is on the bus: it learns of listeners registered
+    # since, while one registered as it starts may pass it by.
+    watch = TabListWatch()
     tab_list = one([n for n in walk(frame) if n.get_role() == Atspi.Role.PAGE_TAB_LIST], "page tab list")
     interfaces = 1 + 2 * len(links)  # the loopback and each veth pair
+    before = []
     for link in [None] + links:
         if link:
+            watch.pump(0.3)  # what was on its way before the pair went
+            watch.removed.clear()
+            watch.selected.clear()
             subprocess.run(["ip", "link", "del", link], check=True)
             interfaces -= 2
         wanted = [f"Vantrel {n}" for n in range(1, min(8, interfaces) + 1)] + ["All"]
         deadline = time.monotonic() + 5
-        while (tabs := read_tab_list(tab_list)[0]) != wanted:
+        while True:
+            watch.pump(0)
+            tabs, wrong = read_tab_list(tab_list)
+            if [name for name, _ in tabs] == wanted and not wrong:
+                break
             if time.monotonic() > deadline:
-                fail(f"{interfaces} interfaces: tabs showing {tabs}, expected {wanted}")
+                fail(f"{interfaces} interfaces: the page tab list counts {tab_list.get_child_count()} children, "
+                     f"tabs showing {[name for name, _ in tabs]}, expected {wanted}; {wrong}")
             time.sleep(0.1)
-        tabs, wrong = read_tab_list(tab_list)
-        if wrong:
-            fail(f"{interfaces} interfaces: the page tab list counts {tab_list.get_child_count()} children, "
-                 f"tabs showing {tabs}, and {wrong}")
+        watch.pump(0.3)  # the announcements sent before the list settled
+        paths = {path for _, path in tabs}
+        gone = {path: name for name, path in before if path not in paths}
+        unheard = sorted(name for path, name in gone.items() if path not in watch.removed)
+        if unheard:
+            fail(f"{interfaces} interfaces: the tabs {unheard} went unannounced: a screen reader keeps them")
+        stale = [gone.get(path, path) for path in watch.selected if path not in paths]
+        if stale:
+            fail(f"{interfaces} interfaces: selected announced for {stale}, no tab of the list now")
         print(f"{interfaces} interfaces: the page tab list holds {tab_list.get_child_count()} children, "
-              f"each there; tabs showing: {', '.join(tabs)}")
+              f"each there; tabs showing: {', '.join(name for name, _ in tabs)}"
+              + (f"; {len(gone)} tabs gone, each announced as removed" if link else ""))
+        before = tabs
     buttons = {b.get_name(): b for b in walk(frame) if b.get_role() == Atspi.Role.PUSH_BUTTON}
     press(buttons["Close"])
     print("Close pressed")
@@ -515,6 +588,72 @@ def read_graph(graph):
     fail("the graph window's figures changed at every read")
 
 
+class FocusWatch:
+    """The object a screen reader takes to have the keyboard focus: the
+    last one heard to take it."""
+
+    def __init__(self):
+        self.path = None
+        self.listener = Atspi.EventListener.new(self.heard)
+        self.listener.register("object:state-changed:focused")
+
+    def heard(self, event):
+        if event.detail1 == 1:
+            self.path = event.source.path
+
+    def pump(self, seconds):
+        context = GLib.MainContext.default()
+        end = time.monotonic() + seconds
+        while True:
+            while context.iteration(False):
+                pass
+            if time.monotonic() >= end:
+                return
+            time.sleep(0.01)
+
+
+def focused_objects(pid):
+    """Every object of the program's windows, shown or hidden, that reports
+    the focused state, each as (path, role, name, whether its window is
+    the active one)."""
+    found = []
+
+    def visit(node, active):
+        try:
+            if node.get_state_set().contains(Atspi.StateType.FOCUSED):
+                found.append((node.path, node.get_role_name(), node.get_name(), active))
+            kids = children(node)
+        except GLib.Error:
+            return  # gone while the tree was read: it reports nothing
+        for kid in kids:
+            if kid is not None:
+                visit(kid, active)
+
+    for app in children(Atspi.get_desktop(0)):
+        if app is not None and app.get_process_id() == pid:
+            for window in children(app):
+                visit(window, window.get_state_set().contains(Atspi.StateType.ACTIVE))
+    return found
+
+
+def check_one_focused(pid, focus, when, window_focused=True):
+    """Only the object with the keyboard focus reports the focused state:
+    not an item of a list on a page not shown, not the line a drop-down list
+    shows while the list is closed, nothing in a window without the focus.
+    While no window of the program has the focus, nothing reports it."""
+    focus.pump(0.3)  # the last focus change, heard
+    found = focused_objects(pid)
+    others = [(role, name) for path, role, name, _ in found if path != focus.path]
+    if others or len(found) != int(window_focused):
+        fail(f"{when}: {len(found)} objects report the focused state, {others} besides the one with the "
+             f"focus ({[(role, name) for path, role, name, _ in found if path == focus.path] or 'none of them'})")
+    inactive = [(role, name) for _, role, name, active in found if not active]
+    if inactive:
+        fail(f"{when}: {inactive} report the focused state in a window that is not the active one")
+    print(f"{when}: " + (f"one object reports the focused state, the {found[0][1]} {found[0][2]!r}" if found
+                         else "no object reports the focused state"))
+
+
 def choose_by_keys(entry):
     """Down through the open menu to the entry, each step heard as a screen
     reader hears it (the entry taking the focus), then Return."""
@@ -556,8 +695,19 @@ def check_graph(pid, title, clipboard_program):
     frame = find_frame(pid, title, 20)
     if frame is None:
         fail(f"no frame named {title!r} of process {pid} on the accessibility bus")
-    listing = one([n for n in walk(frame) if n.get_role() == Atspi.Role.LIST and showing(n)], "list showing")
+    focus = FocusWatch()
+    # A line of another page's list taken first: that list, hidden, keeps
+    # its current line.
+    tabs = {t.get_name(): t for t in walk(frame) if t.get_role() == Atspi.Role.PAGE_TAB and showing(t)}
+    press(tabs["Vantrel 1"])
+    first = wait_for("Vantrel 1's list was not shown", lambda: [
+        n for n in walk(frame) if n.get_role() == Atspi.Role.LIST and showing(n) and n.get_name() == "Vantrel 1"])
+    focus_line(title, first[0], 1)
+    press(tabs["All"])
+    listing = wait_for("All's list was not shown", lambda: [
+        n for n in walk(frame) if n.get_role() == Atspi.Role.LIST and showing(n) and n.get_name() == "All"])[0]
     item = focus_line(title, listing, 0)
+    check_one_focused(pid, focus, "a line of All focused, one of Vantrel 1 before")
     menus = MenuWatch()
 
     keys("Menu")
@@ -623,6 +773,7 @@ def check_graph(pid, title, clipboard_program):
         fail(f"the plot reads {plot_name!r}, described as {description!r}; the figures read {labels}")
     print(f"graph: {labels[0]!r}, {labels[1]!r}; the plot {plot_name!r} described alike; "
           f"the drop-down list {combo_name!r} labelled by {labelled_by[0]!r}, of {interfaces}")
+    check_one_focused(pid, focus, "the graph window open")
 
     # Asked for again from behind the main window, the one graph window
     # comes to the front with the keyboard focus, which Escape then closes.
@@ -647,6 +798,12 @@ def check_graph(pid, title, clipboard_program):
     if not showing(frame):
         fail("the main window went with the graph")
     print("Escape closed the graph window; the main window stays")
+    # No window manager gives the main window the focus back: at most the
+    # main window's line may report it, nothing of the hidden graph window.
+    check_one_focused(pid, focus, "the graph window closed", window_focused=bool(focused_objects(pid)))
+    focus_window(title)
+    wait_for("the All list's line did not take the focus back", lambda: focused(item))
+    check_one_focused(pid, focus, "the graph window closed, the main window focused")
     buttons = {b.get_name(): b for b in walk(frame) if b.get_role() == Atspi.Role.PUSH_BUTTON}
     press(buttons["Close"])
     print("Close pressed")

@@ -71,18 +71,31 @@ grep -q "$toplevel_line" "$work/protocol.log" || fail "no xdg toplevel titled '$
 grep -q " -> $(object wl_display)\\.get_registry" "$work/protocol.log" || fail "no Wayland registry asked for"
 grep -q " -> $(object xdg_wm_base)\\.get_xdg_surface" "$work/protocol.log" || fail "no xdg surface made"
 # The client holds a socket connected to weston's: no X connection at all.
-sleep 1.5
+# Its first frame comes when it comes: on a loaded machine well after the
+# title.
+for _ in $(seq 200); do
+    grep -q "$(object wl_surface)\\.attach" "$work/protocol.log" && break
+    kill -0 "$app_pid" 2>/dev/null || fail "vantrel ended on Wayland"
+    sleep 0.1
+done
 kill -0 "$app_pid" 2>/dev/null || fail "vantrel ended on Wayland"
 grep -q "$(object wl_surface)\\.attach" "$work/protocol.log" || fail "the window attached no buffer"
 
-(cd "$work" && timeout 10 weston-screenshooter) >/dev/null 2>&1 || fail "weston took no screenshot"
-shot=$(ls "$work"/wayland-screenshot-*.png 2>/dev/null | head -n 1)
-[ -n "$shot" ] || fail "weston wrote no screenshot"
+# The list is drawn a little after the first frame: screenshots until it
+# shows, for a while.
+for _ in $(seq 20); do
+    rm -f "$work"/wayland-screenshot-*.png
+    (cd "$work" && timeout 10 weston-screenshooter) >/dev/null 2>&1 || fail "weston took no screenshot"
+    shot=$(ls "$work"/wayland-screenshot-*.png 2>/dev/null | head -n 1)
+    [ -n "$shot" ] || fail "weston wrote no screenshot"
+    bands=$(python3 "$(dirname "$0")/text_bands.py" "$shot") || fail "the screenshot could not be read"
+    [ "$bands" -ge 7 ] && break
+    sleep 0.5
+done
 if [ -n "${VANTREL_WAYLAND_EVIDENCE:-}" ]; then
     mkdir -p "$VANTREL_WAYLAND_EVIDENCE"
     cp "$work/protocol.log" "$shot" "$VANTREL_WAYLAND_EVIDENCE/"
 fi
-bands=$(python3 "$(dirname "$0")/text_bands.py" "$shot") || fail "the screenshot could not be read"
 # The "All" list: 6 lines per interface and 5 more; some are empty, so at
 # least 7 bands of text below the tabs for one interface.
 [ "$bands" -ge 7 ] || fail "the screenshot shows $bands lines of text in the list, not a filled list"

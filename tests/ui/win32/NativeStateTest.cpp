@@ -239,21 +239,28 @@ std::string SelectedTabView(HWND tabs)
            ", the row shows " + std::to_string(row.left) + ".." + std::to_string(row.right);
 }
 
-// Whether the row's tabs, end to end, are wider than the row.
+// Whether the row's tabs, end to end, are wider than the row: a tab lies
+// beyond either end. Wine gives no rectangle for a tab scrolled out to the
+// left.
 bool RowOverflows(HWND tabs)
 {
     const LRESULT count = SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0);
-    RECT first{}, last{}, row{};
-    if (count <= 0 || !SendMessageW(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first)) ||
-        !SendMessageW(tabs, TCM_GETITEMRECT, count - 1, reinterpret_cast<LPARAM>(&last)))
-        return false;
+    RECT row{};
     GetClientRect(tabs, &row);
-    return last.right - first.left > row.right - row.left;
+    for (LRESULT i = 0; i < count; ++i) {
+        RECT tab{};
+        if (!SendMessageW(tabs, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&tab)) || tab.left < row.left ||
+            tab.right > row.right)
+            return true;
+    }
+    return false;
 }
 
 // Tabs come and go while a page is shown: the selected tab stays in view,
 // also when the row no longer holds every tab and shows arrows, and when
-// the shown page loses its tab and another is selected.
+// the shown page loses its tab and another is selected. The page control is
+// made narrow enough for three and a half tabs as the system's font draws
+// them, so that the row needs its arrows at every dpi and with any font.
 TEST_F(NativeStateTest, TheSelectedTabStaysInViewWhenTabsComeAndGo)
 {
     struct Case {
@@ -264,17 +271,34 @@ TEST_F(NativeStateTest, TheSelectedTabStaysInViewWhenTabsComeAndGo)
         {9, {3, 8}}, {9, {1, 8}}, {9, {3, 5, 6, 7, 8}}, {9, {8, 3, 8}}, {9, {0, 8, 2, 8}},
         {1, {3, 8}}, {3, {3, 8}}, {3, {8, 3, 8}},       {7, {7, 8}},    {8, {8, 3, 8}},
     };
+    int narrow = 0;  // the page control's width, as the class layer has it
+    {
+        ScriptedTables script;
+        script.Queue(TableOf(8));
+        const auto form = FormWithoutTimer(script.Fetcher());
+        ShowAndSettle(*form);
+        // The first tab shown, so that the row is not scrolled.
+        form->PageControl1->ActivePage = form->TabSheet1;
+        Settle();
+        HWND tabs = Native(*form->PageControl1);
+        RECT first{}, fourth{};
+        ASSERT_TRUE(TabCtrl_GetItemRect(tabs, 0, &first) && TabCtrl_GetItemRect(tabs, 3, &fourth));
+        const int row = fourth.left + (fourth.right - fourth.left) / 2 + first.left;
+        narrow = Win32Unscale(row, Win32WindowDpi(tabs));
+        form->PageControl1->Width = narrow;
+        Settle();
+        ASSERT_TRUE(RowOverflows(tabs)) << "a row narrowed to " << row << " pixels still holds nine tabs";
+    }
     bool overflowed = false;
-    UINT dpi = 0;
     for (const Case& each : cases) {
         ScriptedTables script;
         for (int interfaces : each.interfaces)
             script.Queue(TableOf(interfaces));
         const auto form = FormWithoutTimer(script.Fetcher());
         ShowAndSettle(*form);
+        form->PageControl1->Width = narrow;
         form->PageControl1->ActivePage = &Sheet(*form, each.shown);
         HWND tabs = Native(*form->PageControl1);
-        dpi = Win32WindowDpi(tabs);
         std::string counts = std::to_string(each.interfaces.front());
         for (size_t step = 1; step < each.interfaces.size(); ++step) {
             counts += " to " + std::to_string(each.interfaces[step]);
@@ -289,11 +313,7 @@ TEST_F(NativeStateTest, TheSelectedTabStaysInViewWhenTabsComeAndGo)
             }
         }
     }
-    // At a higher dpi the system's font may leave room for all nine tabs;
-    // at 96 dpi they never fit, so there the cases do scroll the row.
-    if (dpi == 96) {
-        EXPECT_TRUE(overflowed) << "the row held every tab: no case needed the arrows";
-    }
+    EXPECT_TRUE(overflowed) << "the row held every tab: no case needed the arrows";
 }
 
 // The window opens inside the work area of its monitor, moved there and,
