@@ -70,7 +70,8 @@ namespace {
 std::string RowLabel(const CounterRow& row)
 {
     std::string label(row.Name());
-    if (!row.Description().empty())
+    // Wine, for one, gives a Linux link's name as both.
+    if (!row.Description().empty() && row.Description() != row.Name())
         label += " (" + std::string(row.Description()) + ")";
     return label;
 }

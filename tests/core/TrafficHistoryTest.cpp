@@ -208,7 +208,8 @@ TEST(TrafficHistoryTest, ListsEveryInterfaceOfTheLastRecordedReadInItsOrder)
         Reader reader;
         Read read{0, {}};
         for (size_t i = 0; i < count; ++i)
-            read.rows.push_back({i + 1, "veth" + std::to_string(i), i, i, i == 0 ? "Wired" : ""});
+            read.rows.push_back({i + 1, "veth" + std::to_string(i), i, i,
+                                 i == 0 ? "Wired" : i == 1 ? "veth1" : ""});
         EXPECT_TRUE(reader.Record(history, read));
         EXPECT_EQ(reader.Table(read).Overflowed(), count > kCounterTableCapacity);
 
@@ -217,6 +218,7 @@ TEST(TrafficHistoryTest, ListsEveryInterfaceOfTheLastRecordedReadInItsOrder)
         EXPECT_EQ(interfaces.front().name, "veth0");
         EXPECT_EQ(interfaces.front().label, "veth0 (Wired)");
         EXPECT_EQ(interfaces.front().index, 1u);
+        EXPECT_EQ(interfaces[1].label, "veth1") << "a description that only repeats the name is left out";
         EXPECT_EQ(interfaces.back().name, "veth" + std::to_string(interfaces.size() - 1));
         EXPECT_EQ(interfaces.back().label, interfaces.back().name);
 
