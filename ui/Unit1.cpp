@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/ReportText.h"
+#include "core/TableReadLog.h"
 #include "ui/ListMenu.h"
 #include "ui/Unit2.h"
 #include "vcl/Dialogs.h"
@@ -29,7 +30,7 @@ int64_t SteadyClockMs()
 }
 
 TForm1::TForm1(IfTableFetcher fetchIfTable, MonotonicClock clock)
-    : fetchIfTable_(std::move(fetchIfTable)), clock_(std::move(clock))
+    : fetchIfTable_(WithTableReadLog(std::move(fetchIfTable))), clock_(std::move(clock))
 {
     ReadForm(*this, "TForm1", kTForm1Resource, Published());
 

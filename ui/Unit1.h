@@ -24,7 +24,8 @@ int64_t SteadyClockMs();
 class TForm1 : public TForm {
 public:
     // Reads its tables through `fetchIfTable`: the program passes
-    // FetchIfTable, tests a scripted sequence of tables.
+    // FetchIfTable, tests a scripted sequence of tables. Why a read failed
+    // is written once for each spell of failures (core/TableReadLog.h).
     // The traffic graph takes the times of the reads from `clock`.
     explicit TForm1(IfTableFetcher fetchIfTable, MonotonicClock clock = SteadyClockMs);
     // The graph window goes first: it reads the history.
