@@ -60,7 +60,7 @@ TEST(TableReadLogTest, TheLineNamesTheCallTheCodeAndTheSystemsText)
     } cases[] = {
 #ifdef _WIN32
         {5, {"Access is denied.", "Access denied."}},
-        {50, {"The request is not supported.", "Not supported."}},
+        {50, {"The request is not supported.", "Request not supported."}},
         {1168, {"Element not found."}},
 #else
         {13, {"Permission denied"}},
@@ -73,7 +73,7 @@ TEST(TableReadLogTest, TheLineNamesTheCallTheCodeAndTheSystemsText)
         std::vector<std::string> expected;
         for (const std::string& text : c.texts)
             expected.push_back(prefix + "error " + std::to_string(c.status) + " (" + text + ")");
-        EXPECT_NE(std::find(expected.begin(), expected.end(), line), expected.end()) << line;
+        EXPECT_TRUE(std::find(expected.begin(), expected.end(), line) != expected.end()) << line;
     }
 }
 
