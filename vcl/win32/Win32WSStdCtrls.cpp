@@ -50,11 +50,11 @@ public:
 };
 
 // A click on the box reaches the parent as BN_CLICKED, whoever clicked:
-// the mouse, Space, BM_CLICK (which UI Automation's Toggle and MSAA's
-// default action send). A BM_SETCHECK from another program (an automation
+// the mouse, Space, BM_CLICK (which Windows' UI Automation proxy sends for
+// a check box's Toggle). A BM_SETCHECK from another program (an automation
 // tool or a test driver that sets the state) changes it and tells the
 // parent nothing; the box watches for such a change and runs the handler
-// for it, once. The box's own click sets its state by BM_SETCHECK too, just
+// for it, once. The box's own click may set its state the same way just
 // before its BN_CLICKED: so a change is looked at only after what is
 // pending, and taken only if no BN_CLICKED has reported it meanwhile.
 class TWin32WSCheckBox final : public TWin32WSButtonControl<TWSCheckBox> {

@@ -83,7 +83,8 @@ TEST(QtApplicationTest, ClicksKeysAndAccessibleActionsOnAControlRunItsHandlerOnc
                 ASSERT_NE(actions, nullptr);
                 const QString action = c.pushButton ? QAccessibleActionInterface::pressAction()
                                                     : QAccessibleActionInterface::toggleAction();
-                ASSERT_TRUE(actions->actionNames().contains(action)) << actions->actionNames().join(',').toStdString();
+                ASSERT_TRUE(actions->actionNames().contains(action))
+                    << actions->actionNames().join(',').toStdString();
                 actions->doAction(action);
                 // A push button's press is an animated click, a moment later.
                 auto* button = static_cast<QAbstractButton*>(widget);

@@ -227,9 +227,11 @@ int FailureSpellsSaidOnStandardError()
     CHILD_CHECK(answerer.seen().size() == 5, "%zu messages", answerer.seen().size());
     for (const auto& seen : answerer.seen())
         CHILD_CHECK(seen.text == "Sorry Your System Do Not Support...", "'%s'", seen.text.c_str());
-    const std::string reason = "vantrel: reading the interface table failed: GetIfTable: error 24 (Too many open files)";
-    CHILD_CHECK(lines == std::vector<std::string>({reason, reason}), "%zu lines on standard error, the first '%s'",
-                lines.size(), lines.empty() ? "" : lines[0].c_str());
+    const std::string reason =
+        "vantrel: reading the interface table failed: GetIfTable: error 24 (Too many open files)";
+    CHILD_CHECK(lines == std::vector<std::string>({reason, reason}),
+                "%zu lines on standard error, the first '%s'", lines.size(),
+                lines.empty() ? "" : lines[0].c_str());
     return 0;
 }
 

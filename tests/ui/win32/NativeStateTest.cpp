@@ -385,10 +385,10 @@ LRESULT SendFromAnotherThread(HWND window, UINT message, WPARAM wParam)
 
 // However the box's state changes but by the program's own Checked, its
 // handler runs once for each change: a click (BM_CLICK, which Windows' own
-// UI Automation proxy sends for the Toggle pattern and MSAA's default action
-// sends too), and a BM_SETCHECK from another program (a test driver or an
-// automation tool that sets the state), of which the system tells the
-// parent nothing. A BM_SETCHECK that changes nothing runs nothing.
+// UI Automation proxy sends for a check box's Toggle), and a BM_SETCHECK
+// from another thread or program (a test driver or an automation tool that
+// sets the state), of which the system tells the parent nothing. A
+// BM_SETCHECK that changes nothing runs nothing.
 TEST_F(NativeStateTest, EveryChangeOfTheCheckBoxRunsItsHandlerOnce)
 {
     const struct {
@@ -397,9 +397,13 @@ TEST_F(NativeStateTest, EveryChangeOfTheCheckBoxRunsItsHandlerOnce)
     } ways[] = {
         {"BM_CLICK", [](HWND box, bool) { SendMessageW(box, BM_CLICK, 0, 0); }},
         {"BM_SETCHECK from another thread",
-         [](HWND box, bool checked) { SendFromAnotherThread(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED); }},
+         [](HWND box, bool checked) {
+             SendFromAnotherThread(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED);
+         }},
         {"BM_SETCHECK from this thread",
-         [](HWND box, bool checked) { SendMessageW(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0); }},
+         [](HWND box, bool checked) {
+             SendMessageW(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+         }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);

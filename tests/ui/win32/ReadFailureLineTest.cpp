@@ -28,8 +28,11 @@ public:
         if (bufferReady_ && GetLastError() == ERROR_ALREADY_EXISTS)
             error = "another debug output monitor is running";
         dataReady_ = CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_DATA_READY");
-        mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kBufferBytes, L"DBWIN_BUFFER");
-        view_ = mapping_ ? static_cast<const char*>(MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, kBufferBytes)) : nullptr;
+        mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kBufferBytes,
+                                      L"DBWIN_BUFFER");
+        view_ = mapping_
+                    ? static_cast<const char*>(MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, kBufferBytes))
+                    : nullptr;
         stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         if (!bufferReady_ || !dataReady_ || !view_ || !stop_)
             error = "cannot make the monitor's objects: error " + std::to_string(GetLastError());
@@ -98,7 +101,8 @@ TEST(ReadFailureLineTest, EachSpellOfFailuresSaysWhyOnceInTheDebuggerOutput)
     const IfTableSnapshot good = Table({{2, "eth0", 1000, 500}});
     ModalAnswerer answerer;
     const auto form = FormWithoutTimer(tables.Fetcher());
-    for (const IfTableSnapshot& table : {FailedRead(), good, FailedRead(), FailedRead(), FailedRead(), good}) {
+    for (const IfTableSnapshot& table :
+         {FailedRead(), good, FailedRead(), FailedRead(), FailedRead(), good}) {
         tables.Queue(table);
         form->Button1Click();
     }
