@@ -8,6 +8,9 @@
 # make windows installs what is missing and cross-builds the Windows programs
 # make package installs what is missing and writes dist/: the .deb, the .msi,
 #              the .zip and SHA256SUMS
+# make test-screen-reader, make test-wayland  install what is missing, build
+#              what the screen-reader tests (or the Wayland test) need, in
+#              the directory `make run` builds in, and run them alone
 # make test-debian13 the README's test set-up and the Linux and Windows suites
 #              on a fresh Debian 13 root, and the .deb in dist/ installed on
 #              another (root only; .ci/run runs it after make test)
@@ -53,7 +56,8 @@ WIN_CONFIGURE = cmake -S . -B $(WIN_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/ming
 PKG_BUILD_DIR ?= build-pkg
 DIST_DIR ?= dist
 
-.PHONY: run test build build-san build-windows test-suite test-san test-windows test-package test-debian13 fuzz fuzz-merge fuzz-long bench format windows package deps windows-deps package-deps test-deps clean
+.PHONY: run test build build-san build-windows test-suite test-san test-windows test-package test-debian13 \
+	test-screen-reader test-wayland fuzz fuzz-merge fuzz-long bench format windows package deps windows-deps package-deps test-deps clean
 
 # The program alone, in the build directory the tests use too (scripts/run.sh).
 run:
@@ -78,6 +82,24 @@ test-san: build-san
 
 test-windows: build-windows
 	ctest --test-dir $(WIN_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The tests of the program on a real desktop, from where `make run` leaves
+# the tree: its build directory, configured without the tests, holds none.
+# Configured with them, only the program and the probes these tests run are
+# built, not the suite.
+DESKTOP_TEST_CONFIGURE = cmake -S . -B $(BUILD_DIR) --log-level=NOTICE -DVANTREL_BUILD_TESTS=ON
+
+test-screen-reader:
+	@bash scripts/install-deps.sh build test a11y
+	$(DESKTOP_TEST_CONFIGURE)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target vantrel all_page_lines clipboard_text
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -R vantrel_screen_reader
+
+test-wayland:
+	@bash scripts/install-deps.sh build test a11y
+	$(DESKTOP_TEST_CONFIGURE)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target vantrel
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -R vantrel_wayland
 
 # The artifacts in dist/: lintian, the desktop's validators, the program's
 # hardening, a clean Debian root, the installer under Wine, and a second

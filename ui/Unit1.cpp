@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/report/ReportText.h"
+#include "core/table/TableReadLog.h"
 #include "ui/ListMenu.h"
 #include "ui/TrafficGraphForm.h"
 #include "vcl/Dialogs.h"
@@ -22,7 +23,7 @@ void AddLines(TListBox& list, const ReportLines& lines)
 }  // namespace
 
 TForm1::TForm1(IfTableFetcher fetchIfTable, CounterFetcher fetchCounters)
-    : fetchIfTable_(std::move(fetchIfTable)), fetchCounters_(std::move(fetchCounters))
+    : fetchIfTable_(WithTableReadLog(std::move(fetchIfTable))), fetchCounters_(std::move(fetchCounters))
 {
     ReadForm(*this, "TForm1", kTForm1Resource, Published());
 

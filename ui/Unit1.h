@@ -21,10 +21,11 @@ class TListMenu;
 class TForm1 : public TForm {
 public:
     // Reads its tables through `fetchIfTable`: the program passes
-    // FetchIfTable, tests a scripted sequence of tables. The traffic graph
-    // follows every interface's counters read through `fetchCounters`
-    // (the program: ReadInterfaceCounters), only while it is shown;
-    // without it the graph lists no interface.
+    // FetchIfTable, tests a scripted sequence of tables. Why a read failed
+    // is written once for each spell of failures (table/TableReadLog.h).
+    // The traffic graph follows every interface's counters read through
+    // `fetchCounters` (the program: ReadInterfaceCounters), only while it
+    // is shown; without it the graph lists no interface.
     explicit TForm1(IfTableFetcher fetchIfTable, CounterFetcher fetchCounters = {});
     // The graph window goes first: it reads the history.
     ~TForm1() override;

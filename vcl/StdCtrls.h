@@ -13,7 +13,10 @@ public:
 
     TNotifyEvent OnClick;
     // Called by the widget set on a user's click, after the control did
-    // what a click does to it (a check box is toggled already).
+    // what a click does to it (a check box is toggled already); for a check
+    // box, once for every change of its state that the program did not make
+    // through Checked, however it came (a click, a key, an assistive
+    // technology's toggle, another program's message).
     void Clicked();
 };
 

@@ -167,6 +167,23 @@ TEST_F(RefreshTest, SortByIndexReadsInIndexOrderThenClearsThePeaksItRaised)
     EXPECT_EQ(PageLines(*form, 9)[15], "Max MaxInOctetsPerSec = 100");
 }
 
+// The program's own setting of the box is no click, on any backend: it
+// reads nothing; the next refresh reads in the order it set.
+TEST_F(RefreshTest, SortByIndexSetFromCodeRunsNoHandler)
+{
+    tables.Queue(Table({{2, "eth0", 1000, 500}}));
+    const auto form = MakeForm();
+    ShowAndSettle(*form);
+    for (const bool checked : {true, false, true}) {
+        form->CheckBox1->Checked = checked;
+        Settle();
+        EXPECT_EQ(static_cast<bool>(form->CheckBox1->Checked), checked);
+    }
+    EXPECT_EQ(tables.Reads(), 1u);
+    form->Button1Click();
+    EXPECT_EQ(tables.SortFlags(), (std::vector<bool>{false, true}));
+}
+
 TEST_F(RefreshTest, ResetMaxClearsThePeaksWithoutChangingALineOrReading)
 {
     tables.Queue(Table({{2, "eth0", 1000, 500}}));

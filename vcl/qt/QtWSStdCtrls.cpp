@@ -31,11 +31,11 @@ class TQtWSCheckBox : public TQtWSButtonControl<TWSCheckBox, QtCheckBoxWidget> {
 public:
     using TQtWSButtonControl::TQtWSButtonControl;
     bool GetChecked() const override { return widget_ && widget_->isChecked(); }
-    // Qt's setChecked is no click: it does not run the handler.
+    // Set from code: it does not run the handler.
     void SetChecked(bool checked) override
     {
         if (widget_)
-            widget_->setChecked(checked);
+            widget_->SetCheckedQuietly(checked);
     }
 };
 

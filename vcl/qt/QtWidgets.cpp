@@ -62,7 +62,26 @@ QtClickWidget<Base>::QtClickWidget(TButtonControl& owner, QWidget* parent)
 }
 
 template class QtClickWidget<QPushButton>;
-template class QtClickWidget<QCheckBox>;
+
+// On `toggled`, not `clicked`: a click toggles first and then says
+// `clicked`, but QAccessibleButton's "Toggle" calls toggle(), which says
+// only `toggled`.
+QtCheckBoxWidget::QtCheckBoxWidget(TButtonControl& owner, QWidget* parent)
+    : QtOwnedWidget<QCheckBox, TButtonControl>(owner, parent)
+{
+    QObject::connect(this, &QAbstractButton::toggled, this, [this] {
+        if (owner_ && !settingQuietly_)
+            RunHandler([this] { owner_->Clicked(); });
+    });
+}
+
+void QtCheckBoxWidget::SetCheckedQuietly(bool checked)
+{
+    const bool wasQuiet = settingQuietly_;
+    settingQuietly_ = true;
+    setChecked(checked);
+    settingQuietly_ = wasQuiet;
+}
 
 void QtButtonWidget::keyPressEvent(QKeyEvent* event)
 {

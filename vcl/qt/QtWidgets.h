@@ -41,7 +41,7 @@ protected:
     Owner* owner_;
 };
 
-// A user's click reaches the control, after Qt has toggled a check box.
+// A user's click reaches the control.
 template <class Base>
 class QtClickWidget : public QtOwnedWidget<Base, TButtonControl> {
 public:
@@ -59,7 +59,19 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-using QtCheckBoxWidget = QtClickWidget<QCheckBox>;
+// Every change of the box's state that the program did not make itself
+// reaches the control once, as a click: the mouse, Space, and an assistive
+// technology's "Toggle" action (AT-SPI, a switch or voice control), which
+// Qt carries out by toggling the box without a click.
+class QtCheckBoxWidget : public QtOwnedWidget<QCheckBox, TButtonControl> {
+public:
+    QtCheckBoxWidget(TButtonControl& owner, QWidget* parent);
+    // The program's own change (TCheckBox::Checked): no handler runs.
+    void SetCheckedQuietly(bool checked);
+
+private:
+    bool settingQuietly_ = false;
+};
 
 // A control's popup menu (TControl::PopupMenu) opens on a right-click, the
 // Menu key and Shift+F10, and a key with Ctrl or Alt is first offered to

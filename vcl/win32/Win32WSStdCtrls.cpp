@@ -37,7 +37,7 @@ public:
             Win32Guarded([this] { owner_.Clicked(); });
     }
 
-private:
+protected:
     TButtonControl& owner_;
 };
 
@@ -49,18 +49,79 @@ public:
     }
 };
 
+// A click on the box reaches the parent as BN_CLICKED, whoever clicked:
+// the mouse, Space, BM_CLICK (which Windows' UI Automation proxy sends for
+// a check box's Toggle). A BM_SETCHECK from another program (an automation
+// tool or a test driver that sets the state) changes it and tells the
+// parent nothing; the box watches for such a change and runs the handler
+// for it, once. The box's own click may set its state the same way just
+// before its BN_CLICKED: so a change is looked at only after what is
+// pending, and taken only if no BN_CLICKED has reported it meanwhile.
 class TWin32WSCheckBox final : public TWin32WSButtonControl<TWSCheckBox> {
 public:
     TWin32WSCheckBox(TCheckBox& owner, TWSWinControl& parent)
         : TWin32WSButtonControl(owner, parent, BS_AUTOCHECKBOX, "check box")
     {
+        SetWindowSubclass(hwnd_, WatchCheck, kCheckWatch, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~TWin32WSCheckBox() override
+    {
+        if (IsWindow(hwnd_) && FromHandle(hwnd_) == this)
+            RemoveWindowSubclass(hwnd_, WatchCheck, kCheckWatch);
     }
 
     bool GetChecked() const override { return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+    // Set from code: it does not run the handler.
     void SetChecked(bool checked) override
     {
+        settingFromCode_ = true;
         SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        settingFromCode_ = false;
+        reported_ = GetChecked();
     }
+    void Command(WORD code) override
+    {
+        if (code == BN_CLICKED)
+            reported_ = GetChecked();
+        TWin32WSButtonControl::Command(code);
+    }
+
+private:
+    static constexpr UINT_PTR kCheckWatch = 2;
+
+    static UINT CheckChangedMessage()
+    {
+        static const UINT message = RegisterWindowMessageW(L"Vantrel.CheckChanged");
+        return message;
+    }
+
+    static LRESULT CALLBACK WatchCheck(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                       DWORD_PTR data)
+    {
+        auto* box = reinterpret_cast<TWin32WSCheckBox*>(data);
+        if (message == WM_NCDESTROY)
+            RemoveWindowSubclass(window, WatchCheck, kCheckWatch);
+        if (message == CheckChangedMessage() && message != 0) {
+            box->CheckChanged();
+            return 0;
+        }
+        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+        if (message == BM_SETCHECK && !box->settingFromCode_ && box->GetChecked() != box->reported_)
+            PostMessageW(window, CheckChangedMessage(), 0, 0);
+        return result;
+    }
+
+    void CheckChanged()
+    {
+        const bool checked = GetChecked();
+        if (checked == reported_)
+            return;
+        reported_ = checked;
+        Win32Guarded([this] { owner_.Clicked(); });
+    }
+
+    bool settingFromCode_ = false;
+    bool reported_ = false;  // the state the handler last ran for, or the program set
 };
 
 class TWin32WSListBox final : public TWin32WSControl<TWSListBox> {

@@ -1,8 +1,12 @@
-// The application on Qt: a user's clicks and keys reach the handlers, an
+// The application on Qt: a user's clicks and keys, and an assistive
+// technology's actions, reach the handlers, an
 // exception from any event handler, not only the form's, is reported, and
 // the clipboard's text is the platform's, lines apart by LF.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -22,9 +26,12 @@
 
 namespace {
 
-// A control is pressed by a mouse click, or by a key while it has the
-// focus: Space on any of them, Return and keypad Enter on the push buttons.
-TEST(QtApplicationTest, ClicksAndKeysOnAControlRunItsHandler)
+// A control is pressed by a mouse click, by a key while it has the focus
+// (Space on any of them, Return and keypad Enter on the push buttons), or
+// by the action an assistive technology finds on it, as AT-SPI hands it on:
+// "Press" on a push button, "Toggle" on the check box, which Qt carries out
+// without a click. The reads count the handler's runs: one each.
+TEST(QtApplicationTest, ClicksKeysAndAccessibleActionsOnAControlRunItsHandlerOnce)
 {
     const struct {
         const char* what;
@@ -39,17 +46,19 @@ TEST(QtApplicationTest, ClicksAndKeysOnAControlRunItsHandler)
         {"Reset MAX", [](const TForm1& f) -> TControl* { return f.Button3; }, 1, false, true, true},
         {"Close", [](const TForm1& f) -> TControl* { return f.Button2; }, 1, false, false, true},
     };
+    enum How { kMouse, kKey, kAccessibleAction };
     const struct {
         const char* what;
-        bool byKey;
+        How how;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         bool pushButtonsOnly;
     } inputs[] = {
-        {"mouse click", false, Qt::Key_unknown, Qt::NoModifier, false},
-        {"Space", true, Qt::Key_Space, Qt::NoModifier, false},
-        {"Return", true, Qt::Key_Return, Qt::NoModifier, true},
-        {"keypad Enter", true, Qt::Key_Enter, Qt::KeypadModifier, true},
+        {"mouse click", kMouse, Qt::Key_unknown, Qt::NoModifier, false},
+        {"Space", kKey, Qt::Key_Space, Qt::NoModifier, false},
+        {"Return", kKey, Qt::Key_Return, Qt::NoModifier, true},
+        {"keypad Enter", kKey, Qt::Key_Enter, Qt::KeypadModifier, true},
+        {"accessible action", kAccessibleAction, Qt::Key_unknown, Qt::NoModifier, false},
     };
     for (const auto& input : inputs) {
         for (const auto& c : cases) {
@@ -61,12 +70,25 @@ TEST(QtApplicationTest, ClicksAndKeysOnAControlRunItsHandler)
             form.Timer1->Enabled = false;
             ShowAndSettle(form);
             QWidget* widget = QtWidgetOf(*c.control(form));
-            if (input.byKey) {
+            if (input.how == kKey) {
                 QApplication::setActiveWindow(QtWidgetOf(form));
                 ASSERT_TRUE(QTest::qWaitForWindowActive(QtWidgetOf(form)));
                 widget->setFocus(Qt::TabFocusReason);
                 ASSERT_EQ(QApplication::focusWidget(), widget);
                 QTest::keyClick(widget, input.key, input.modifiers);
+            } else if (input.how == kAccessibleAction) {
+                QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+                ASSERT_NE(accessible, nullptr);
+                QAccessibleActionInterface* actions = accessible->actionInterface();
+                ASSERT_NE(actions, nullptr);
+                const QString action = c.pushButton ? QAccessibleActionInterface::pressAction()
+                                                    : QAccessibleActionInterface::toggleAction();
+                ASSERT_TRUE(actions->actionNames().contains(action))
+                    << actions->actionNames().join(',').toStdString();
+                actions->doAction(action);
+                // A push button's press is an animated click, a moment later.
+                auto* button = static_cast<QAbstractButton*>(widget);
+                ASSERT_TRUE(WaitUntil([button] { return !button->isDown(); }, 5000));
             } else {
                 QTest::mouseClick(widget, Qt::LeftButton);
             }

@@ -2,7 +2,8 @@
 // own network namespace: when no file descriptor is left for the netlink
 // socket, the refresh shows the one message and changes nothing, not even
 // the records; once the limit is lifted the next refresh measures against
-// the counters read before the failure.
+// the counters read before the failure. Why the reads failed reaches
+// standard error once for each spell of failures.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QThread>
@@ -132,6 +134,107 @@ int FailedReadBetweenGoodOnes(bool idle)
     return 0;
 }
 
+// Standard error goes to a file of its own while this exists; what was
+// written is handed out by Take, or else shown on the real standard error
+// at the end, so that a failed check's message is not lost.
+class StderrCapture {
+public:
+    StderrCapture() : file_(std::tmpfile()), saved_(dup(STDERR_FILENO))
+    {
+        if (file_ && saved_ >= 0)
+            capturing_ = dup2(fileno(file_), STDERR_FILENO) >= 0;
+    }
+    ~StderrCapture()
+    {
+        const std::string text = Take();
+        if (!text.empty())
+            std::fputs(text.c_str(), stderr);
+        if (saved_ >= 0)
+            close(saved_);
+        if (file_)
+            std::fclose(file_);
+    }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    bool capturing() const { return capturing_; }
+
+    // Ends the capture; what was written meanwhile.
+    std::string Take()
+    {
+        if (!capturing_)
+            return {};
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        capturing_ = false;
+        std::string text;
+        char chunk[4096];
+        ssize_t got = 0;
+        lseek(fileno(file_), 0, SEEK_SET);
+        while ((got = read(fileno(file_), chunk, sizeof chunk)) > 0)
+            text.append(chunk, static_cast<size_t>(got));
+        return text;
+    }
+
+private:
+    std::FILE* file_;
+    int saved_;
+    bool capturing_ = false;
+};
+
+// The lines of `text` that the program itself wrote ("vantrel: ..."), not
+// the toolkit's notes.
+std::vector<std::string> ProgramLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (line.rfind("vantrel:", 0) == 0)
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Reads fail at start and again after a good one: each spell of failures
+// writes its reason once, the message box comes at every failure as ever.
+int FailureSpellsSaidOnStandardError()
+{
+    ChildApplication application;
+    StderrCapture capture;
+    CHILD_CHECK(capture.capturing(), "cannot capture standard error: %s", std::strerror(errno));
+    ModalAnswerer answerer;
+    rlimit original = NoDescriptorsLeft(STDERR_FILENO);
+    CHILD_CHECK(original.rlim_max != 0, "cannot lower the limit: %s", std::strerror(errno));
+    TForm1 form([](bool sortByIndex) { return FetchIfTable(sortByIndex); });  // fails
+    form.Button1Click();                                                      // fails
+    CHILD_CHECK(setrlimit(RLIMIT_NOFILE, &original) == 0, "%s", std::strerror(errno));
+    form.Button1Click();  // reads
+    CHILD_CHECK(answerer.seen().size() == 2, "%zu messages in the first spell", answerer.seen().size());
+
+    original = NoDescriptorsLeft(STDERR_FILENO);
+    CHILD_CHECK(original.rlim_max != 0, "cannot lower the limit: %s", std::strerror(errno));
+    for (int read = 0; read < 3; ++read)
+        form.Button1Click();  // fails
+    CHILD_CHECK(setrlimit(RLIMIT_NOFILE, &original) == 0, "%s", std::strerror(errno));
+    form.Button1Click();  // reads
+    const std::vector<std::string> lines = ProgramLines(capture.Take());
+
+    CHILD_CHECK(answerer.seen().size() == 5, "%zu messages", answerer.seen().size());
+    for (const auto& seen : answerer.seen())
+        CHILD_CHECK(seen.text == "Sorry Your System Do Not Support...", "'%s'", seen.text.c_str());
+    const std::string reason =
+        "vantrel: reading the interface table failed: GetIfTable: error 24 (Too many open files)";
+    CHILD_CHECK(lines == std::vector<std::string>({reason, reason}),
+                "%zu lines on standard error, the first '%s'", lines.size(),
+                lines.empty() ? "" : lines[0].c_str());
+    return 0;
+}
+
 // UndefinedBehaviorSanitizer (LLVM 14) checks a type it has not seen yet by
 // writing the object's vtable into a pipe; with no descriptor left it cannot
 // make one and reports a valid object as broken. The sanitizer build runs the
@@ -190,6 +293,12 @@ TEST(WindowReadFailure, FirstRefreshWithoutDescriptorsLeavesTheFormAsDesigned)
                     "no table after the limit was lifted");
         return 0;
     });
+}
+
+TEST(WindowReadFailure, EachSpellOfFailuresSaysWhyOnceOnStandardError)
+{
+    SKIP_WHERE_SANITIZER_NEEDS_DESCRIPTORS();
+    ExpectChildPasses(FailureSpellsSaidOnStandardError);
 }
 
 }  // namespace

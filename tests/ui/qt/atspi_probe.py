@@ -26,6 +26,14 @@
         focus; reads the graph window's controls, figures and plot; closes
         it with Escape, and gives the main window the focus back; then
         presses "Close"
+    atspi_probe.py toggle PID TITLE
+        in a network namespace of the test's own, with the loopback alone:
+        works each check box with its AT-SPI "Toggle" action, as a switch
+        access or voice control tool does, and checks that its handler ran:
+        "Sort By Index" clears the peaks that loopback traffic raised, both
+        ticked and unticked; "bits" of the graph window (opened from the
+        All list's menu) turns the figures into bits at once, not only at
+        the next refresh; then presses "Close"
 """
 import re
 import socket
@@ -809,6 +817,133 @@ def check_graph(pid, title, clipboard_program):
     print("Close pressed")
 
 
+def checked(node):
+    return node.get_state_set().contains(Atspi.StateType.CHECKED)
+
+
+def toggle(box, want):
+    """The box's "Toggle" action, as an assistive tool works a check box;
+    its state must follow at once."""
+    press(box, "Toggle")
+    wait_for(f"{box.get_name()!r} did not become {'ticked' if want else 'unticked'} after Toggle",
+             lambda: checked(box) == want, 2)
+
+
+def peaks(listing):
+    """The All page's peak lines: each interface's MaxIn/MaxOutOctetsPerSec
+    and the highest of them."""
+    return {line for line in item_names(listing) if re.match(r"(Max )?Max(In|Out)OctetsPerSec = ", line)}
+
+
+def raise_peaks(listing):
+    """Loopback traffic over two refreshes (a counter that was 0 raises no
+    peak) until the All page shows a peak."""
+    index = lo_figure(listing)
+    for size in (1500, 2500, 3500, 4500):
+        old = listing.get_child_at_index(index).get_name()
+        send_to_loopback(size)
+        if wait_for_change(listing, index, old, 5)[0] is None:
+            fail("traffic on the loopback never reached the list (no refresh in 5 s)")
+        if "Max MaxInOctetsPerSec = 0" not in item_names(listing):
+            return
+    fail(f"the loopback's traffic raised no peak: {sorted(peaks(listing))}")
+
+
+def check_sort_toggle(frame):
+    """Ticked or unticked, "Sort By Index" runs its handler: a read in the
+    new order and the peaks cleared. Nothing else clears them; without
+    traffic no refresh raises them again."""
+    box = one([c for c in walk(frame) if c.get_role() == Atspi.Role.CHECK_BOX and c.get_name() == "Sort By Index"],
+              "check box 'Sort By Index'")
+    print(f"'Sort By Index' offers {actions(box)}")
+    listing = one([n for n in walk(frame) if n.get_role() == Atspi.Role.LIST and showing(n)], "list showing")
+    cleared = {re.sub(r"\d+$", "0", line) for line in peaks(listing)}
+    for want in (True, False):
+        raise_peaks(listing)
+        before = sorted(peaks(listing) - cleared)
+        toggle(box, want)
+        deadline = time.monotonic() + 3
+        while peaks(listing) != cleared:
+            if time.monotonic() > deadline:
+                fail(f"'Sort By Index' {'ticked' if want else 'unticked'} by Toggle, and the peaks stayed: "
+                     f"{sorted(peaks(listing) - cleared)}; its handler did not run")
+            time.sleep(0.05)
+        print(f"'Sort By Index' {'ticked' if want else 'unticked'} by Toggle: the peaks {before} cleared")
+
+
+def check_bits_toggle(pid, title, frame):
+    """"bits" redraws the figures in bits, or back in bytes, as it is
+    toggled, not at the next refresh: toggled right after a refresh, the
+    figures must change well before the next one could (one a second)."""
+    listing = one([n for n in walk(frame) if n.get_role() == Atspi.Role.LIST and showing(n)], "list showing")
+    focus_line(title, listing, 0)
+    menus = MenuWatch()
+    keys("Menu")
+    menus.wait_for_menu("the Menu key")
+    menus.choose("Traffic Graph...")
+    menus.listener.deregister("object:state-changed:showing")
+    graph = wait_for(f"no frame {GRAPH_TITLE!r}", lambda: find_frame(pid, GRAPH_TITLE, 0.2))
+    box = one([n for n in walk(graph) if n.get_role() == Atspi.Role.CHECK_BOX and n.get_name() == "bits"],
+              "check box 'bits'")
+    print(f"'bits' offers {actions(box)}")
+
+    def figures_in(unit):
+        figure = r"[0-9.]+ [kMG]?" + re.escape(unit)
+        return re.compile(rf"(Received|Sent): now {figure}, average {figure}, peak {figure}")
+
+    units = {True: figures_in("bit/s"), False: figures_in("B/s")}
+
+    def figure_labels():
+        return [n.get_name() for n in walk(graph)
+                if n.get_role() == Atspi.Role.LABEL and re.match(r"(Received|Sent):", n.get_name() or "")]
+
+    def in_unit(bits):
+        labels = figure_labels()
+        return len(labels) == 2 and all(units[bits].fullmatch(x) for x in labels)
+
+    wait_for(f"the graph's figures read in bytes (they read {figure_labels()})", lambda: in_unit(False), 10)
+    index = lo_figure(listing)
+    in_time = set()  # the states that showed in time
+    for attempt in range(6):
+        want = attempt % 2 == 0
+        old = listing.get_child_at_index(index).get_name()
+        send_to_loopback(1200 + 1000 * attempt)
+        if wait_for_change(listing, index, old, 5)[0] is None:
+            fail("traffic on the loopback never reached the list (no refresh in 5 s)")
+        tick = time.monotonic()
+        toggle(box, want)
+        deadline = tick + 3
+        while not in_unit(want):
+            if time.monotonic() > deadline:
+                fail(f"'bits' {'ticked' if want else 'unticked'} by Toggle, and 3 s later the figures read "
+                     f"{figure_labels()}")
+            time.sleep(0.02)
+        seen = time.monotonic() - tick
+        print(f"'bits' {'ticked' if want else 'unticked'} by Toggle right after a refresh: the figures read "
+              f"{figure_labels()[0]!r} {1000 * seen:.0f} ms after it")
+        if seen < 0.7:
+            in_time.add(want)
+        if in_time == {True, False} and not want:
+            break
+    else:
+        fail("after Toggle the figures changed only as late as the next refresh (one a second) for 'bits' "
+             f"{' and '.join(('unticked', 'ticked')[w] for w in ({True, False} - in_time))}: its handler did not run")
+    keys("Escape")
+    wait_for("Escape did not close the graph",
+             lambda: not showing(graph) or find_frame(pid, GRAPH_TITLE, 0.1) is None)
+
+
+def check_toggles(pid, title):
+    frame = find_frame(pid, title, 20)
+    if frame is None:
+        fail(f"no frame named {title!r} of process {pid} on the accessibility bus")
+    check_sort_toggle(frame)
+    check_bits_toggle(pid, title, frame)
+    buttons = {b.get_name(): b for b in walk(frame) if b.get_role() == Atspi.Role.PUSH_BUTTON}
+    press(buttons["Close"])
+    print("Close pressed")
+
+
 def main():
     if len(sys.argv) == 2 and sys.argv[1] == "enable":
         enable()
@@ -816,6 +951,8 @@ def main():
         check(int(sys.argv[2]), sys.argv[3], sys.argv[4])
     elif len(sys.argv) == 5 and sys.argv[1] == "graph":
         check_graph(int(sys.argv[2]), sys.argv[3], sys.argv[4])
+    elif len(sys.argv) == 4 and sys.argv[1] == "toggle":
+        check_toggles(int(sys.argv[2]), sys.argv[3])
     elif len(sys.argv) >= 4 and sys.argv[1] == "tabs":
         check_tab_list(int(sys.argv[2]), sys.argv[3], sys.argv[4:])
     else:

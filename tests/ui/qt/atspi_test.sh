@@ -6,11 +6,14 @@
 # hears the line with the keyboard focus change, and presses "Close", which
 # must end the program with exit code 0.
 #
-#   atspi_test.sh path/to/vantrel path/to/all_page_lines [tabs | graph path/to/clipboard_text]
+#   atspi_test.sh path/to/vantrel path/to/all_page_lines [tabs | toggle | graph path/to/clipboard_text]
 #
 # With "tabs", in a network namespace of its own with the loopback and three
 # veth pairs, the probe reads the page tab list as pairs are deleted one by
-# one (root only; skipped with 77 otherwise). With "graph", it opens the
+# one (root only; skipped with 77 otherwise). With "toggle", in a network
+# namespace of its own with the loopback alone (root only, as "tabs"), it
+# works "Sort By Index" and the graph window's "bits" with their AT-SPI
+# "Toggle" action and checks that their handlers ran. With "graph", it opens the
 # list's menu with the keys and the mouse, reads "Copy All" back from the
 # clipboard, opens the traffic graph from the menu and reads its controls
 # and its two lines of figures.
@@ -19,13 +22,13 @@
 set -euo pipefail
 . "$(dirname "$0")/../../support/xvfb.sh"
 
-usage="usage: atspi_test.sh path/to/vantrel path/to/all_page_lines [tabs | graph path/to/clipboard_text]"
+usage="usage: atspi_test.sh path/to/vantrel path/to/all_page_lines [tabs | toggle | graph path/to/clipboard_text]"
 program=${1:?$usage}
 lines_program=${2:?$usage}
 mode=${3:-check}
 clipboard_program=${4:-}
 [ "$mode" != graph ] || [ -n "$clipboard_program" ] || { echo "$usage" >&2; exit 2; }
-if [ "$mode" = tabs ] && [ -z "${VANTREL_PRIVATE_NETNS:-}" ]; then
+if { [ "$mode" = tabs ] || [ "$mode" = toggle ]; } && [ -z "${VANTREL_PRIVATE_NETNS:-}" ]; then
     [ "$(id -u)" -eq 0 ] || { echo "SKIP: a network namespace of its own needs root"; exit 77; }
     VANTREL_PRIVATE_NETNS=1 exec unshare -n "$0" "$@"
 fi
@@ -67,6 +70,7 @@ done
 "$python" "$probe" enable || fail "could not switch accessibility on"
 
 links=()
+[ "$mode" = toggle ] && ip link set lo up
 if [ "$mode" = tabs ]; then
     ip link set lo up
     for pair in 1 2 3; do
@@ -81,6 +85,9 @@ app_pid=$!
 if [ "$mode" = tabs ]; then
     "$python" "$probe" tabs "$app_pid" "$title" "${links[@]}" ||
         fail "the page tab list is not what a screen reader should get"
+elif [ "$mode" = toggle ]; then
+    "$python" "$probe" toggle "$app_pid" "$title" ||
+        fail "a check box worked by its AT-SPI Toggle action did not run its handler"
 elif [ "$mode" = graph ]; then
     "$python" "$probe" graph "$app_pid" "$title" "$clipboard_program" ||
         fail "the lists' menu, the clipboard or the graph window is not what a person gets"
@@ -98,6 +105,8 @@ app_pid=
 if [ "$mode" = graph ]; then
     echo "PASS: the menu opened by the Menu key, Shift+F10 and a right-click; Copy All read back;" \
         "the graph read and closed by Escape"
+elif [ "$mode" = toggle ]; then
+    echo "PASS: Sort By Index and bits, toggled over AT-SPI, ran their handlers; Close ended it with exit code 0"
 elif [ "$mode" = tabs ]; then
     echo "PASS: as interfaces went, every child of the page tab list was there; Close ended it with exit code 0"
 else

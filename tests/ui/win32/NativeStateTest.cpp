@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "NativeTestSupport.h"
@@ -382,6 +385,64 @@ TEST_F(NativeStateTest, NativeClicksRunTheHandlers)
     Settle();
     EXPECT_FALSE(form->Showing());
     EXPECT_FALSE(IsWindowVisible(Native(*form)));
+}
+
+// Sends `message` to `window` from a thread of its own, as another program
+// does, while this thread goes on handling its messages.
+LRESULT SendFromAnotherThread(HWND window, UINT message, WPARAM wParam)
+{
+    std::atomic<bool> done{false};
+    LRESULT result = 0;
+    std::thread sender([&] {
+        result = SendMessageW(window, message, wParam, 0);
+        done = true;
+    });
+    const bool answered = WaitUntil([&done] { return done.load(); }, 5000);
+    sender.join();
+    EXPECT_TRUE(answered);
+    return result;
+}
+
+// However the box's state changes but by the program's own Checked, its
+// handler runs once for each change: a click (BM_CLICK, which Windows' own
+// UI Automation proxy sends for a check box's Toggle), and a BM_SETCHECK
+// from another thread or program (a test driver or an automation tool that
+// sets the state), of which the system tells the parent nothing. A
+// BM_SETCHECK that changes nothing runs nothing.
+TEST_F(NativeStateTest, EveryChangeOfTheCheckBoxRunsItsHandlerOnce)
+{
+    const struct {
+        const char* what;
+        std::function<void(HWND box, bool checked)> change;
+    } ways[] = {
+        {"BM_CLICK", [](HWND box, bool) { SendMessageW(box, BM_CLICK, 0, 0); }},
+        {"BM_SETCHECK from another thread",
+         [](HWND box, bool checked) {
+             SendFromAnotherThread(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED);
+         }},
+        {"BM_SETCHECK from this thread",
+         [](HWND box, bool checked) {
+             SendMessageW(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        tables.Queue(Table({{3, "eth1", 1, 1}, {2, "eth0", 1, 1}}));
+        const auto form = MakeShownForm();
+        const HWND box = Native(*form->CheckBox1);
+        const size_t reads = tables.Reads();
+        for (const bool checked : {true, false}) {
+            way.change(box, checked);
+            Settle();
+            EXPECT_EQ(static_cast<bool>(form->CheckBox1->Checked), checked);
+            EXPECT_EQ(tables.Reads(), reads + (checked ? 1 : 2));
+            EXPECT_EQ(tables.SortFlags().back(), checked);
+        }
+        SendFromAnotherThread(box, BM_SETCHECK, BST_UNCHECKED);
+        SendMessageW(box, BM_SETCHECK, BST_UNCHECKED, 0);
+        Settle();
+        EXPECT_EQ(tables.Reads(), reads + 2) << "a BM_SETCHECK that changed nothing";
+    }
 }
 
 TEST_F(NativeStateTest, TheWindowsOwnCloseEndsTheLoopWithExitCodeZero)
