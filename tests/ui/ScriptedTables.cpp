@@ -115,3 +115,26 @@ IfTableSnapshot SwayingTraffic::Next()
     ++second_;
     return Table({{2, "eth0", in_, out_}});
 }
+
+TenInterfacesTraffic::TenInterfacesTraffic(ScriptedTables& tables) : tables_(tables)
+{
+    for (uint32_t i = 0; i < 10; ++i)
+        rows_.push_back({i + 1, i == 0 ? "lo" : "veth" + std::to_string(i), 0, 0});
+    tables_.SetCounters(rows_);
+}
+
+void TenInterfacesTraffic::Advance(int64_t afterMs, bool present)
+{
+    sendingMs_ += afterMs;
+    rows_.back().inOctets = static_cast<uint64_t>(sendingMs_ / 10 * 10000);
+    std::vector<CounterFields> read = rows_;
+    if (!present)
+        read.pop_back();
+    tables_.SetCounters(std::move(read));
+}
+
+void TenInterfacesTraffic::MakeAgain()
+{
+    rows_.back() = {rows_.back().index + 40, kTenth, 0, 0};
+    sendingMs_ = 0;
+}

@@ -50,6 +50,27 @@ private:
     uint32_t out_ = 0;
 };
 
+class ScriptedTables;
+
+// Ten interfaces as the traffic graph's counters show them ("lo", then
+// "veth1" to "veth9"), the tenth receiving 1 MB/s as a system counts it: a
+// 10 kB packet each 10 ms, so reads a few ms apart see 0 or 10 kB.
+class TenInterfacesTraffic {
+public:
+    explicit TenInterfacesTraffic(ScriptedTables& tables);
+    static constexpr const char* kTenth = "veth9";
+    // `afterMs` more of the tenth's traffic, which the next read finds, or
+    // not when it is missing.
+    void Advance(int64_t afterMs, bool present = true);
+    // The tenth made again: another index, its counters from 0.
+    void MakeAgain();
+
+private:
+    ScriptedTables& tables_;
+    std::vector<CounterFields> rows_;
+    int64_t sendingMs_ = 0;
+};
+
 // Hands out the queued tables in order, then the last one again; records
 // the sort flag of every read.
 class ScriptedTables {

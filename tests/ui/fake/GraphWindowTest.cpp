@@ -226,33 +226,23 @@ TEST_F(GraphWindowTest, ARefreshMovesThePlotAndDrawsOnlyItsNewColumns)
 // with its counters from 0, and "Update" pressed again and again.
 TEST_F(GraphWindowTest, TheGraphFollowsEveryInterfaceByNameThroughAbsenceAndPresses)
 {
-    std::vector<CounterFields> rows;
-    for (uint32_t i = 0; i < 10; ++i)
-        rows.push_back({i + 1, i == 0 ? "lo" : "veth" + std::to_string(i), 0, 0});
-    tables.SetCounters(rows);
+    TenInterfacesTraffic traffic(tables);
     Start(TableOf(8));
     TTrafficGraphForm& graph = OpenGraph(1);
     ASSERT_EQ(NativeItems(*graph.ComboBox1).size(), 10u) << "every interface read, not eight";
     PickNativeItem(*graph.ComboBox1, 9);
     EXPECT_EQ(Shown(), "veth9");
 
-    // A steady 1 MB/s on veth9, which then goes for three reads.
-    int64_t sendingMs = 0;
-    const auto readVeth9 = [&](int64_t afterMs, bool present) {
-        // 1 MB/s as the kernel counts it: a 10 kB packet each 10 ms.
-        sendingMs += afterMs;
-        rows[9].inOctets = static_cast<uint64_t>(sendingMs / 10 * 10000);
-        std::vector<CounterFields> read = rows;
-        if (!present)
-            read.pop_back();
-        tables.SetCounters(read);
+    // A steady 1 MB/s, then gone for three reads.
+    const auto read = [&](int64_t afterMs, bool present) {
+        traffic.Advance(afterMs, present);
         Read(TableOf(8), afterMs);
     };
     for (int second = 0; second < 5; ++second)
-        readVeth9(1000, true);
+        read(1000, true);
     EXPECT_EQ(NativeText(*graph.Label1), "Received: now 1.00 MB/s, average 1.00 MB/s, peak 1.00 MB/s");
     for (int second = 0; second < 3; ++second)
-        readVeth9(1000, false);
+        read(1000, false);
     EXPECT_EQ(NativeText(*graph.Label1), "Received: gone, average 1.00 MB/s, peak 1.00 MB/s");
     EXPECT_EQ(NativeText(*graph.Label2), "Sent: gone, average 0 B/s, peak 0 B/s");
     EXPECT_EQ(Shown(), "veth9") << "still listed under its name, and chosen";
@@ -260,17 +250,16 @@ TEST_F(GraphWindowTest, TheGraphFollowsEveryInterfaceByNameThroughAbsenceAndPres
 
     // Made again: a new index, counters from 0. A gap, then the line again,
     // without a spike and without being chosen by hand.
-    rows[9] = {42, "veth9", 0, 0};
-    sendingMs = 0;
-    readVeth9(1000, true);
-    readVeth9(1000, true);
+    traffic.MakeAgain();
+    read(1000, true);
+    read(1000, true);
     EXPECT_EQ(NativeText(*graph.Label1), "Received: now 1.00 MB/s, average 1.00 MB/s, peak 1.00 MB/s");
     EXPECT_EQ(Shown(), "veth9");
 
     // 300 presses 5 ms apart: they fold into points of at least 0.9 s.
     const size_t readsBefore = tables.Reads();
     for (int press = 0; press < 300; ++press)
-        readVeth9(5, true);
+        read(5, true);
     EXPECT_EQ(tables.Reads(), readsBefore + 300);
     EXPECT_EQ(NativeText(*graph.Label1), "Received: now 1.00 MB/s, average 1.00 MB/s, peak 1.00 MB/s");
 }

@@ -308,10 +308,7 @@ protected:
 // the screen, and "Update" clicked again and again without a spike.
 TEST_F(QtGraphWindowTest, APersonFollowsTheTenthInterfaceThroughItsAbsenceAndManyUpdates)
 {
-    std::vector<CounterFields> rows;
-    for (uint32_t i = 0; i < 10; ++i)
-        rows.push_back({i + 1, i == 0 ? "lo" : "veth" + std::to_string(i), 0, 0});
-    tables.SetCounters(rows);
+    TenInterfacesTraffic traffic(tables);
     RightClick(FocusList(1), 0, ClickEntry(kTrafficGraph));
     ASSERT_NE(GraphWindow(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(GraphWindow()));
@@ -322,43 +319,35 @@ TEST_F(QtGraphWindowTest, APersonFollowsTheTenthInterfaceThroughItsAbsenceAndMan
     Settle();
     EXPECT_EQ(GraphShows(), "veth9");
 
-    auto label = [this](TLabel* which) { return QtWidgetAs<QLabel>(*which)->text().toStdString(); };
-    QWidget& update = *QtWidgetOf(*form->Button1);
-    int64_t sendingMs = 0;
-    const auto readVeth9 = [&](int64_t afterMs, bool present, bool click) {
-        // 1 MB/s as the kernel counts it: a 10 kB packet each 10 ms.
-        sendingMs += afterMs;
-        rows[9].inOctets = static_cast<uint64_t>(sendingMs / 10 * 10000);
-        std::vector<CounterFields> read = rows;
-        if (!present)
-            read.pop_back();
-        tables.SetCounters(read);
-        if (!click)
-            return Read(ThreeInterfaces(1), afterMs);
-        nowMs += afterMs;
-        ClickAt(update, Qt::LeftButton, update.rect().center());
+    auto figures = [this] {
+        return QtWidgetAs<QLabel>(*form->TrafficGraphForm->Label1)->text().toStdString();
+    };
+    const auto read = [&](bool present) {
+        traffic.Advance(1000, present);
+        Read(ThreeInterfaces(1), 1000);
     };
     for (int second = 0; second < 4; ++second)
-        readVeth9(1000, true, false);
+        read(true);
     for (int second = 0; second < 3; ++second)
-        readVeth9(1000, false, false);
-    EXPECT_EQ(label(form->TrafficGraphForm->Label1), "Received: gone, average 1.00 MB/s, peak 1.00 MB/s");
+        read(false);
+    EXPECT_EQ(figures(), "Received: gone, average 1.00 MB/s, peak 1.00 MB/s");
     EXPECT_EQ(GraphShows(), "veth9");
 
-    rows[9] = {42, "veth9", 0, 0};
-    sendingMs = 0;
-    readVeth9(1000, true, false);
-    readVeth9(1000, true, false);
-    EXPECT_EQ(label(form->TrafficGraphForm->Label1),
-              "Received: now 1.00 MB/s, average 1.00 MB/s, peak 1.00 MB/s");
+    traffic.MakeAgain();
+    read(true);
+    read(true);
+    EXPECT_EQ(figures(), "Received: now 1.00 MB/s, average 1.00 MB/s, peak 1.00 MB/s");
 
+    QWidget& update = *QtWidgetOf(*form->Button1);
     const size_t readsBefore = tables.Reads();
-    for (int press = 0; press < 300; ++press)
-        readVeth9(5, true, true);
+    for (int press = 0; press < 300; ++press) {
+        traffic.Advance(5);
+        nowMs += 5;
+        ClickAt(update, Qt::LeftButton, update.rect().center());
+    }
     Settle();
     EXPECT_EQ(tables.Reads(), readsBefore + 300) << "each click a refresh";
-    EXPECT_EQ(label(form->TrafficGraphForm->Label1),
-              "Received: now 1.00 MB/s, average 1.00 MB/s, peak 1.00 MB/s");
+    EXPECT_EQ(figures(), "Received: now 1.00 MB/s, average 1.00 MB/s, peak 1.00 MB/s");
 }
 
 TEST_F(QtGraphWindowTest, AsTimeGoesOnThePlotShowsWhatAWholePaintDraws)

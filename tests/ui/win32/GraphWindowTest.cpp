@@ -241,10 +241,7 @@ TEST_F(GraphWindowTest, AsTimeGoesOnThePlotShowsWhatAWholePaintDraws)
 // without a spike.
 TEST_F(GraphWindowTest, APersonFollowsTheTenthInterfaceThroughItsAbsenceAndManyUpdates)
 {
-    std::vector<CounterFields> rows;
-    for (uint32_t i = 0; i < 10; ++i)
-        rows.push_back({i + 1, i == 0 ? "Loopback" : "Ethernet " + std::to_string(i), 0, 0});
-    tables.SetCounters(rows);
+    TenInterfacesTraffic traffic(tables);
     Start(TableOf(8));
     TTrafficGraphForm& graph = OpenGraph(1);
     HWND combo = Native(*graph.ComboBox1);
@@ -253,43 +250,30 @@ TEST_F(GraphWindowTest, APersonFollowsTheTenthInterfaceThroughItsAbsenceAndManyU
     for (int item = 1; item < 10; ++item)
         Press({VK_DOWN, {}});
     Settle();
-    EXPECT_EQ(TextOf(combo), "Ethernet 9");
+    EXPECT_EQ(TextOf(combo), "veth9");
 
-    int64_t sendingMs = 0;
-    const auto readTenth = [&](int64_t afterMs, bool present) {
-        // 1 MB/s as the system counts it: a 10 kB packet each 10 ms.
-        sendingMs += afterMs;
-        rows[9].inOctets = static_cast<uint64_t>(sendingMs / 10 * 10000);
-        std::vector<CounterFields> read = rows;
-        if (!present)
-            read.pop_back();
-        tables.SetCounters(read);
+    const auto read = [&](bool present) {
+        traffic.Advance(1000, present);
+        Read(TableOf(8), 1000);
     };
-    for (int second = 0; second < 4; ++second) {
-        readTenth(1000, true);
-        Read(TableOf(8), 1000);
-    }
-    for (int second = 0; second < 3; ++second) {
-        readTenth(1000, false);
-        Read(TableOf(8), 1000);
-    }
+    for (int second = 0; second < 4; ++second)
+        read(true);
+    for (int second = 0; second < 3; ++second)
+        read(false);
     Settle();
     EXPECT_EQ(TextOf(Native(*graph.Label1)), "Received: gone, average 1.00 MB/s, peak 1.00 MB/s");
-    EXPECT_EQ(TextOf(combo), "Ethernet 9");
+    EXPECT_EQ(TextOf(combo), "veth9");
 
-    rows[9] = {42, "Ethernet 9", 0, 0};
-    sendingMs = 0;
-    for (int second = 0; second < 2; ++second) {
-        readTenth(1000, true);
-        Read(TableOf(8), 1000);
-    }
+    traffic.MakeAgain();
+    read(true);
+    read(true);
     Settle();
     EXPECT_EQ(TextOf(Native(*graph.Label1)), "Received: now 1.00 MB/s, average 1.00 MB/s, peak 1.00 MB/s");
 
     FocusOn(*form, Native(*form->Button1));
     const size_t readsBefore = tables.Reads();
     for (int press = 0; press < 300; ++press) {
-        readTenth(5, true);
+        traffic.Advance(5);
         nowMs += 5;
         Press({VK_SPACE, {}});
     }
