@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "vcl/Controls.h"
+#include "vcl/ShortCut.h"
+
+class TPopupMenu;
 
 // What buttons and check boxes share: a click that runs OnClick.
 class TButtonControl : public TControl {
@@ -113,6 +116,18 @@ public:
 
     // The toolkits draw off screen already; kept as the form sets it.
     bool DoubleBuffered = false;
+
+    // The menu a right-click, the Menu key or Shift+F10 opens on the list,
+    // whose short cuts work while the list has the focus. Only the list
+    // has one: it is the one control whose native object offers its menu.
+    TPopupMenu* PopupMenu = nullptr;
+    // Called by the widget set when the user asks for the list's menu:
+    // opens it at `where` (the screen, in the backend's pixels); false when
+    // the list has none.
+    bool ContextPopup(TPoint where);
+    // Called by the widget set on a key with modifiers while the list has
+    // the focus; true when an item of its menu took it.
+    bool PopupShortCut(TShortCut shortCut);
 
 protected:
     std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;

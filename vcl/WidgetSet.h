@@ -94,7 +94,7 @@ enum TPenStyle { psSolid, psDash, psDot };
 // the toolkit did through the owning control's public methods
 // (TWinControl::Resized, TButton::Clicked, TCheckBox::Clicked,
 // TTimer::Timer, TComboBox::Changed, TPaintBox::Paint,
-// TControl::ContextPopup and TControl::PopupShortCut for a list's menu,
+// TListBox::ContextPopup and TListBox::PopupShortCut for a list's menu,
 // TForm::EscapePressed).
 
 class TWSControl {
@@ -202,7 +202,7 @@ class TWSPopupMenu {
 public:
     virtual ~TWSPopupMenu() = default;
     // Shows the entries at `where` (the screen, in the backend's own pixels,
-    // as the backend gave it to TControl::ContextPopup) over `control`, and
+    // as the backend gave it to TListBox::ContextPopup) over `control`, and
     // returns when the menu closes: the index of the entry chosen, or -1.
     virtual int Popup(const std::vector<TMenuEntry>& entries, TWSControl& control, TPoint where) = 0;
 };

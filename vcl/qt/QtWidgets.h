@@ -61,7 +61,7 @@ protected:
 
 using QtCheckBoxWidget = QtClickWidget<QCheckBox>;
 
-// A control's popup menu (TControl::PopupMenu) opens on a right-click, the
+// A control's popup menu (TListBox::PopupMenu) opens on a right-click, the
 // Menu key and Shift+F10, and a key with Ctrl or Alt is first offered to
 // its short cuts.
 template <class Base, class Owner>
