@@ -88,7 +88,9 @@ struct TSize {
 // each backend takes from its palette (clWindow, clWindowText...).
 using TColor = unsigned;
 
-enum TPenStyle { psSolid, psDash, psDot };
+// A line is drawn unbroken; a dashed line is drawn as one stroke per
+// dash, whose ends then fall where the program puts them.
+enum TPenStyle { psSolid };
 
 // Calls back into the class library: a backend reports what the user or
 // the toolkit did through the owning control's public methods

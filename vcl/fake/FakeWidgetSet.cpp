@@ -157,7 +157,7 @@ class TFakeWSCanvas : public TWSCanvas {
 public:
     void SetPen(TColor color, TPenStyle style, int width) override
     {
-        static const char* const kStyles[] = {"solid", "dash", "dot"};
+        static const char* const kStyles[] = {"solid"};
         Note("pen " + Hex(color) + " " + kStyles[style] + " " + std::to_string(width));
     }
     void SetBrushColor(TColor color) override { Note("brush " + Hex(color)); }
