@@ -23,7 +23,8 @@ public:
     TShortCut ShortCut = 0;
     TNotifyEvent OnClick;
 
-    // Does what choosing it does: runs OnClick.
+    // Runs OnClick, as choosing the item in its menu or pressing its short
+    // cut does.
     void Click();
 
 private:

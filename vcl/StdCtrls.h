@@ -24,7 +24,8 @@ class TButton : public TButtonControl {
 public:
     explicit TButton(TComponent* owner);
 
-    // Does what a user's click does: runs OnClick.
+    // Runs OnClick, as a user's click does, so code can press the button
+    // (TForm::EscapePressed presses the Cancel one).
     void Click();
 
     bool ReadProperty(const TFormProperty& property) override;
@@ -40,7 +41,8 @@ class TCheckBox : public TButtonControl {
 public:
     explicit TCheckBox(TComponent* owner);
 
-    // Does what a user's click does: toggles the box, then runs OnClick.
+    // Toggles the box and then runs OnClick, in the order a user's click
+    // does, so code can click it as the user would.
     void Click();
 
     bool ReadProperty(const TFormProperty& property) override;
@@ -80,7 +82,9 @@ private:
     int GetCount() const { return static_cast<int>(count_); }
     // Throws std::out_of_range for an index outside [0, Count).
     std::string Get(int index) const;
-    // An exception left a handler inside a bracket: show what was gathered.
+    // An exception left a handler between BeginUpdate and EndUpdate: ends
+    // the update and shows the lines gathered, so the list does not stay
+    // frozen on what it showed before.
     void CloseAbandonedUpdate();
     void ShowIfNotUpdating();
     // Hands the native list what changed since it was last given the lines,

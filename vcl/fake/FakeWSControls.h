@@ -1,5 +1,5 @@
-// What the fake handles share: a container that keeps its bounds, text and
-// tab order.
+// A fake container that keeps its bounds, text and tab order, the last of
+// which NativeTabOrder reads.
 #pragma once
 
 #include <string>
