@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "vcl/FormProperty.h"
-#include "vcl/Menus.h"
 
 namespace {
 
@@ -268,19 +267,6 @@ TAnchors AnchorsOf(const TFormProperty& property)
 }
 
 }  // namespace
-
-bool TControl::ContextPopup(TPoint where)
-{
-    if (!PopupMenu)
-        return false;
-    PopupMenu->Popup(*this, where);
-    return true;
-}
-
-bool TControl::PopupShortCut(unsigned short shortCut)
-{
-    return PopupMenu && PopupMenu->ShortCutPressed(*this, shortCut);
-}
 
 bool TControl::ReadProperty(const TFormProperty& property)
 {

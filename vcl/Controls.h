@@ -9,7 +9,6 @@
 #include "vcl/Property.h"
 #include "vcl/WidgetSet.h"
 
-class TPopupMenu;
 class TWinControl;
 
 // How a control fills its parent.
@@ -36,18 +35,6 @@ public:
     TWSControl* Handle() const { return handle_.get(); }
 
     bool ReadProperty(const TFormProperty& property) override;
-
-    // The menu a right-click, the Menu key or Shift+F10 opens on the
-    // control, whose short cuts work while the control has the focus.
-    TPopupMenu* PopupMenu = nullptr;
-    // Called by the widget set when the user asks for the control's menu:
-    // opens it at `where` (the screen, in the backend's pixels); false when
-    // the control has none.
-    bool ContextPopup(TPoint where);
-    // Called by the widget set on a key with modifiers while the control
-    // has the focus (TShortCut of vcl/Menus.h); true when an item of its
-    // menu took it.
-    bool PopupShortCut(unsigned short shortCut);
 
 protected:
     // Makes the native control inside the parent's.

@@ -58,7 +58,8 @@ TCanvas& TPaintBox::Canvas() const
 void TPaintBox::Paint(TWSCanvas& native)
 {
     TCanvas canvas(native);
-    // Gone with the paint, however OnPaint ends.
+    // The canvas lives on this stack, so Canvas() must stop handing it out
+    // when Paint returns, whether OnPaint ends or throws.
     struct TCanvasInUse {
         TCanvas*& slot;
         ~TCanvasInUse() { slot = nullptr; }

@@ -52,8 +52,8 @@ public:
     void InvalidateRect(const TRect& rect);
     // Moves the picture in `rect` dx pixels sideways and draws the part it
     // uncovers again soon: cheaper than drawing it all when little is new.
-    // OnPaint draws the whole of Canvas().ClipRect(), as the box is not
-    // cleared first.
+    // The backends fill the part to paint with the form's colour before
+    // OnPaint runs, so what OnPaint leaves undrawn shows the form.
     void Scroll(const TRect& rect, int dx);
 
     bool ReadProperty(const TFormProperty& property) override;

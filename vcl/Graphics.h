@@ -6,7 +6,8 @@
 
 #include "vcl/WidgetSet.h"
 
-// windows.h has a macro of the same name and value.
+// windows.h defines RGB as a macro giving the same value; it is replaced
+// by this function, which is typed and works where the macro is not seen.
 #ifdef RGB
 #undef RGB
 #endif

@@ -7,22 +7,8 @@
 #include <vector>
 
 #include "vcl/Classes.h"
+#include "vcl/ShortCut.h"
 #include "vcl/WidgetSet.h"
-
-// A key with its modifiers: the virtual key code ('C' for the C key) and
-// the sc* flags.
-using TShortCut = unsigned short;
-constexpr TShortCut scShift = 0x2000;
-constexpr TShortCut scCtrl = 0x4000;
-constexpr TShortCut scAlt = 0x8000;
-
-constexpr TShortCut ShortCut(unsigned short key, TShortCut modifiers)
-{
-    return static_cast<TShortCut>(key | modifiers);
-}
-
-// "Ctrl+C"; empty for no short cut.
-std::string ShortCutToText(TShortCut shortCut);
 
 class TPopupMenu;
 
@@ -37,7 +23,8 @@ public:
     TShortCut ShortCut = 0;
     TNotifyEvent OnClick;
 
-    // Does what choosing it does: runs OnClick.
+    // Runs OnClick, as choosing the item in its menu or pressing its short
+    // cut does.
     void Click();
 
 private:

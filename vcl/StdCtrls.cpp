@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "vcl/FormProperty.h"
+#include "vcl/Menus.h"
 
 void TButtonControl::Clicked()
 {
@@ -177,6 +178,19 @@ void TListBox::CloseAbandonedUpdates()
 {
     Items.CloseAbandonedUpdate();
     TControl::CloseAbandonedUpdates();
+}
+
+bool TListBox::ContextPopup(TPoint where)
+{
+    if (!PopupMenu)
+        return false;
+    PopupMenu->Popup(*this, where);
+    return true;
+}
+
+bool TListBox::PopupShortCut(TShortCut shortCut)
+{
+    return PopupMenu && PopupMenu->ShortCutPressed(*this, shortCut);
 }
 
 bool TListBox::ReadProperty(const TFormProperty& property)

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "vcl/Controls.h"
+#include "vcl/ShortCut.h"
+
+class TPopupMenu;
 
 // What buttons and check boxes share: a click that runs OnClick.
 class TButtonControl : public TControl {
@@ -24,7 +27,8 @@ class TButton : public TButtonControl {
 public:
     explicit TButton(TComponent* owner);
 
-    // Does what a user's click does: runs OnClick.
+    // Runs OnClick, as a user's click does, so code can press the button
+    // (TForm::EscapePressed presses the Cancel one).
     void Click();
 
     bool ReadProperty(const TFormProperty& property) override;
@@ -40,7 +44,8 @@ class TCheckBox : public TButtonControl {
 public:
     explicit TCheckBox(TComponent* owner);
 
-    // Does what a user's click does: toggles the box, then runs OnClick.
+    // Toggles the box and then runs OnClick, in the order a user's click
+    // does, so code can click it as the user would.
     void Click();
 
     bool ReadProperty(const TFormProperty& property) override;
@@ -80,7 +85,9 @@ private:
     int GetCount() const { return static_cast<int>(count_); }
     // Throws std::out_of_range for an index outside [0, Count).
     std::string Get(int index) const;
-    // An exception left a handler inside a bracket: show what was gathered.
+    // An exception left a handler between BeginUpdate and EndUpdate: ends
+    // the update and shows the lines gathered, so the list does not stay
+    // frozen on what it showed before.
     void CloseAbandonedUpdate();
     void ShowIfNotUpdating();
     // Hands the native list what changed since it was last given the lines,
@@ -116,6 +123,18 @@ public:
 
     // The toolkits draw off screen already; kept as the form sets it.
     bool DoubleBuffered = false;
+
+    // The menu a right-click, the Menu key or Shift+F10 opens on the list,
+    // whose short cuts work while the list has the focus. Only the list
+    // has one: it is the one control whose native object offers its menu.
+    TPopupMenu* PopupMenu = nullptr;
+    // Called by the widget set when the user asks for the list's menu:
+    // opens it at `where` (the screen, in the backend's pixels); false when
+    // the list has none.
+    bool ContextPopup(TPoint where);
+    // Called by the widget set on a key with modifiers while the list has
+    // the focus; true when an item of its menu took it.
+    bool PopupShortCut(TShortCut shortCut);
 
 protected:
     std::unique_ptr<TWSControl> CreateHandle(TWinControl& parent) override;

@@ -1,13 +1,15 @@
 // What a toolkit backend provides to the class library: one native object
 // per control, made by the Create* functions of the backend linked in
-// (vcl/qt or vcl/win32). Sizes and positions are in pixels at 96 dpi; a
-// backend on a denser screen scales them itself.
+// (vcl/qt or vcl/win32; vcl/fake in the class layer's tests). Sizes and
+// positions are in pixels at 96 dpi; a backend on a denser screen scales
+// them itself.
 //
 // Every backend folder is laid out the same way, so that who knows one
 // finds the same thing in the other:
 // - The handle of a neutral T<Class> is T<Backend>WS<Class> (TQtWSButton,
-//   TWin32WSButton), in <Backend>WS<Unit>.cpp for the neutral <Unit>.h that
-//   declares T<Class> (QtWSStdCtrls.cpp for StdCtrls.h).
+//   TWin32WSButton, TFakeWSButton), in <Backend>WS<Unit>.cpp for the
+//   neutral <Unit>.h that declares T<Class> (QtWSStdCtrls.cpp for
+//   StdCtrls.h).
 // - What the handles share (the templates T<Backend>WSControl and
 //   T<Backend>WSWinControl, the way from a handle to its native object) is
 //   in <Backend>WSControls.{h,cpp}.
@@ -20,8 +22,14 @@
 //   <Backend>Application.{h,cpp}.
 // - Tests reach the native object behind a control through
 //   <Backend>WidgetOf.h (QtWidgetOf, Win32WidgetOf).
-// - Names carry their backend instead of a namespace (Qt..., Win32...),
-//   the global functions' too (QtParentWidget, Win32Scale).
+// - The fake backend has no toolkit under its handles: they are the native
+//   objects, and keep what they are told. Tests read them through the
+//   functions of FakeWidgetSet.h, each defined beside the handle it reads
+//   in FakeWS<Unit>.cpp; FakeWidgetSet.cpp holds the screen they all
+//   report to.
+// - Names carry their backend instead of a namespace (Qt..., Win32...,
+//   Fake...), the global functions' too (QtParentWidget, Win32Scale,
+//   FakeRectText).
 // - Any other file is named after what it declares, and a .cpp after the .h
 //   it defines.
 #pragma once
@@ -88,13 +96,15 @@ struct TSize {
 // each backend takes from its palette (clWindow, clWindowText...).
 using TColor = unsigned;
 
-enum TPenStyle { psSolid, psDash, psDot };
+// A line is drawn unbroken; a dashed line is drawn as one stroke per
+// dash, whose ends then fall where the program puts them.
+enum TPenStyle { psSolid };
 
 // Calls back into the class library: a backend reports what the user or
 // the toolkit did through the owning control's public methods
 // (TWinControl::Resized, TButton::Clicked, TCheckBox::Clicked,
 // TTimer::Timer, TComboBox::Changed, TPaintBox::Paint,
-// TControl::ContextPopup and TControl::PopupShortCut for a list's menu,
+// TListBox::ContextPopup and TListBox::PopupShortCut for a list's menu,
 // TForm::EscapePressed).
 
 class TWSControl {
@@ -202,7 +212,7 @@ class TWSPopupMenu {
 public:
     virtual ~TWSPopupMenu() = default;
     // Shows the entries at `where` (the screen, in the backend's own pixels,
-    // as the backend gave it to TControl::ContextPopup) over `control`, and
+    // as the backend gave it to TListBox::ContextPopup) over `control`, and
     // returns when the menu closes: the index of the entry chosen, or -1.
     virtual int Popup(const std::vector<TMenuEntry>& entries, TWSControl& control, TPoint where) = 0;
 };

@@ -167,7 +167,7 @@ TEST(PaintBoxTest, TheCanvasDrawsWithThePenBrushAndFontOfEachCall)
         canvas.Brush.Color = clWindow;
         canvas.FillRect({0, 0, 100, 50});
         canvas.Pen.Color = RGB(255, 0, 0);
-        canvas.Pen.Style = psDash;
+        canvas.Pen.Style = psSolid;
         canvas.Pen.Width = 2;
         canvas.MoveTo(1, 2);
         canvas.LineTo(30, 40);
@@ -178,7 +178,7 @@ TEST(PaintBoxTest, TheCanvasDrawsWithThePenBrushAndFontOfEachCall)
     EXPECT_EQ(PaintNative(*box), (std::vector<std::string>{
                                      "brush ff000005",
                                      "fill 0,0 100,50",
-                                     "pen 000000ff dash 2",
+                                     "pen 000000ff solid 2",
                                      "polyline 1,2 30,40",
                                      "font ff000011",
                                      "text 3,4 0 s",

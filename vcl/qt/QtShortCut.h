@@ -1,7 +1,7 @@
-// Qt's keys as the class library's short cuts (vcl/Menus.h).
+// Qt's keys as the class library's short cuts (vcl/ShortCut.h).
 #pragma once
 
-#include "vcl/Menus.h"
+#include "vcl/ShortCut.h"
 
 class QKeyEvent;
 

@@ -45,18 +45,12 @@ TQtWSCanvas::TQtWSCanvas(QPainter& painter, const QPalette& palette, const QRect
 {
 }
 
-void TQtWSCanvas::SetPen(TColor color, TPenStyle style, int width)
+void TQtWSCanvas::SetPen(TColor color, TPenStyle /*style*/, int width)
 {
-    // Square ends, so that both ends of a line are drawn. They lengthen
-    // each dash and dot by the pen's width, which the patterns (in widths)
-    // leave room for: dashes of 5 and dots of 2 with gaps of 2. Mitred
-    // joins, as on Windows: round ones cost Qt a curve at every point.
-    QPen pen(QtColor(color, palette_), std::max(1, width), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-    if (style == psDash)
-        pen.setDashPattern({4, 3});
-    else if (style == psDot)
-        pen.setDashPattern({1, 3});
-    painter_.setPen(pen);
+    // Square ends, so that both ends of a line are drawn. Mitred joins, as
+    // on Windows: round ones cost Qt a curve at every point.
+    painter_.setPen(
+        QPen(QtColor(color, palette_), std::max(1, width), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
 }
 
 void TQtWSCanvas::SetBrushColor(TColor color)

@@ -14,7 +14,7 @@ namespace {
 
 // In the menu's short-cut column, and to screen readers as the entry's
 // accelerator, apart from its name. The control it was opened on takes
-// the key itself (TControl::PopupShortCut); in the open menu it chooses
+// the key itself (TListBox::PopupShortCut); in the open menu it chooses
 // the entry.
 void ShowShortCut(QAction& action, const std::string& shortCut)
 {

@@ -73,7 +73,7 @@ private:
     bool settingQuietly_ = false;
 };
 
-// A control's popup menu (TControl::PopupMenu) opens on a right-click, the
+// A control's popup menu (TListBox::PopupMenu) opens on a right-click, the
 // Menu key and Shift+F10, and a key with Ctrl or Alt is first offered to
 // its short cuts.
 template <class Base, class Owner>

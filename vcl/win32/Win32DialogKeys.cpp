@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "vcl/Menus.h"
+#include "vcl/ShortCut.h"
 
 namespace {
 

@@ -350,7 +350,9 @@ class TWin32WSApplication final : public TWSApplication {
 public:
     void Initialize() override {}
 
-    void SetTitle(const std::string& title) override { title_ = title; }
+    // Each form's caption is its window's title; the application has no
+    // window of its own to name.
+    void SetTitle(const std::string& /*title*/) override {}
 
     int Run(TWSForm& mainForm) override
     {
@@ -377,7 +379,6 @@ public:
 
 private:
     Win32Application application_;
-    std::string title_;
 };
 
 }  // namespace

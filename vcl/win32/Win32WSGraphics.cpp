@@ -7,22 +7,13 @@
 
 namespace {
 
-// Dashes and gaps in pen widths, as Qt draws them, so that both platforms
-// draw the same pattern.
-const DWORD kDash[] = {4, 2};
-const DWORD kDot[] = {1, 2};
-
-// A geometric pen: the only kind whose dashes keep their pattern at a width
-// above one pixel.
-HPEN MakePen(COLORREF color, TPenStyle style, int width)
+// A geometric pen: the only kind that takes the ends and joins asked for
+// at a width above one pixel.
+HPEN MakePen(COLORREF color, int width)
 {
     LOGBRUSH brush{BS_SOLID, color, 0};
     const DWORD shape = PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER;
-    if (style == psSolid)
-        return ExtCreatePen(shape | PS_SOLID, static_cast<DWORD>(width), &brush, 0, nullptr);
-    const DWORD* pattern = style == psDash ? kDash : kDot;
-    const DWORD lengths[] = {pattern[0] * static_cast<DWORD>(width), pattern[1] * static_cast<DWORD>(width)};
-    return ExtCreatePen(shape | PS_USERSTYLE, static_cast<DWORD>(width), &brush, 2, lengths);
+    return ExtCreatePen(shape | PS_SOLID, static_cast<DWORD>(width), &brush, 0, nullptr);
 }
 
 // A system colour from the system's table, which follows the user's
@@ -51,9 +42,9 @@ TWin32WSCanvas::~TWin32WSCanvas()
         DeleteObject(pen_);
 }
 
-void TWin32WSCanvas::SetPen(TColor color, TPenStyle style, int width)
+void TWin32WSCanvas::SetPen(TColor color, TPenStyle /*style*/, int width)
 {
-    HPEN pen = MakePen(Win32ColorOf(color), style, std::max(1, Scaled(std::max(width, 1))));
+    HPEN pen = MakePen(Win32ColorOf(color), std::max(1, Scaled(std::max(width, 1))));
     if (!pen)
         throw std::runtime_error("cannot make a pen: error " + std::to_string(GetLastError()));
     SelectObject(dc_, pen);

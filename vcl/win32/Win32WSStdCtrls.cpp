@@ -186,7 +186,7 @@ public:
         return shown;
     }
 
-    bool ShortCut(unsigned short shortCut) override
+    bool ShortCut(TShortCut shortCut) override
     {
         bool taken = false;
         Win32Guarded([&] { taken = owner_.PopupShortCut(shortCut); });

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "vcl/Classes.h"
+#include "vcl/ShortCut.h"
 #include "vcl/WidgetSet.h"
 
 // The window's DPI: per window where the system knows it (Windows 10 1607
@@ -80,9 +81,9 @@ public:
     // `where` on the screen, or from the keyboard (null); true when a menu
     // was shown.
     virtual bool ContextMenu(const POINT* /*where*/) { return false; }
-    // A key with Ctrl or Alt (a TShortCut of vcl/Menus.h) while this window
-    // has the focus; true when it took it.
-    virtual bool ShortCut(unsigned short /*shortCut*/) { return false; }
+    // A key with Ctrl or Alt while this window has the focus; true when it
+    // took it.
+    virtual bool ShortCut(TShortCut /*shortCut*/) { return false; }
 
     // The form's font, or a DPI change: set it again and place the window
     // at the new scale.

@@ -1,7 +1,8 @@
 // A paint box on Qt as it is on screen, at the scale QT_SCALE_FACTOR gives
 // (CTest runs it at 1, 1.5 and 2): rectangles filled and lines drawn where
 // the program put them in 96-dpi pixels, both ends of a line included,
-// scaled as the rest of the window; a dashed or dotted pen leaves gaps;
+// scaled as the rest of the window; dashes and dots drawn as strokes
+// apart, as the graph draws them, leave gaps;
 // system colours come from the palette, a dark one too; text is drawn
 // within its extent. Asking for many repaints gives one; a screen reader
 // reads the box's name and description.
@@ -39,8 +40,8 @@ constexpr int kBoxLeft = 10;
 constexpr int kBoxTop = 10;
 const TRect kRedRect = {20, 20, 60, 50};
 constexpr int kSolidY = 70;  // a blue line 2 wide across
-constexpr int kDashY = 80;   // a green dashed line 1 wide across
-constexpr int kDotY = 90;    // a purple dotted line 1 wide across
+constexpr int kDashY = 80;   // green dashes 1 wide across, 4 long every 7
+constexpr int kDotY = 90;    // purple dots 1 wide across, 1 long every 4
 constexpr int kLineFrom = 10;
 constexpr int kLineTo = 150;
 constexpr int kTextX = 100;
@@ -96,11 +97,14 @@ protected:
         }
         canvas.Pen = {kBlue, psSolid, 2};
         canvas.Polyline({{kLineFrom, kSolidY}, {kLineTo, kSolidY}});
-        canvas.Pen = {kGreen, psDash, 1};
-        canvas.MoveTo(kLineFrom, kDashY);
-        canvas.LineTo(kLineTo, kDashY);
-        canvas.Pen = {kPurple, psDot, 1};
-        canvas.Polyline({{kLineFrom, kDotY}, {kLineTo, kDotY}});
+        canvas.Pen = {kGreen, psSolid, 1};
+        for (int x = kLineFrom; x < kLineTo; x += 7) {
+            canvas.MoveTo(x, kDashY);
+            canvas.LineTo(std::min(x + 4, kLineTo), kDashY);
+        }
+        canvas.Pen = {kPurple, psSolid, 1};
+        for (int x = kLineFrom; x < kLineTo; x += 4)
+            canvas.Polyline({{x, kDotY}, {std::min(x + 1, kLineTo), kDotY}});
         canvas.Font.Color = kBlue;
         canvas.TextOut(kTextX, kTextY, kText);
         textExtent = canvas.TextExtent(kText);

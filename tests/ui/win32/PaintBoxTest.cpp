@@ -1,5 +1,6 @@
 // What a paint box draws, read back from the screen: filled rectangles,
-// lines of a pen's width, dashes and dots with their gaps, text in the
+// lines of a pen's width, dashes and dots drawn as strokes apart (as the
+// graph draws them) with their gaps, text in the
 // font's colour, each where the 96-dpi coordinates scaled to the window's
 // DPI put it (the tests run at 96 and at 144 dpi). Invalidate paints once.
 #include <gtest/gtest.h>
@@ -60,17 +61,25 @@ uint32_t At(const Pixels& pixels, int x, int y)
     return pixels.bits[static_cast<size_t>(y * pixels.width + x)] & 0xFFFFFF;
 }
 
-void Line(TCanvas& canvas, TColor color, TPenStyle style, int width, std::vector<TPoint> points)
+void Line(TCanvas& canvas, TColor color, int width, std::vector<TPoint> points)
 {
     canvas.Pen.Color = color;
-    canvas.Pen.Style = style;
     canvas.Pen.Width = width;
     canvas.Polyline(points);
 }
 
+// One stroke `on` pen widths long every `on + off` widths along y from x
+// `from` to `to`.
+void Dashes(TCanvas& canvas, TColor color, int width, int y, int from, int to, int on, int off)
+{
+    for (int x = from; x < to; x += (on + off) * width)
+        Line(canvas, color, width, {{x, y}, {std::min(x + on * width, to), y}});
+}
+
 // The picture: a window-coloured ground, a red rectangle, and three lines
-// 2 pixels wide from x 10 to 190: solid blue at y 20 (from x 50), dashed
-// green at y 50, dotted purple at y 70; text at 120,85, whose extent goes
+// 2 pixels wide from x 10 to 190: solid blue at y 20 (from x 50), green
+// dashes of 4 widths with gaps of 2 at y 50, purple dots of 1 width with
+// gaps of 2 at y 70; text at 120,85, whose extent goes
 // to `textExtent`.
 std::function<void(TCanvas&)> Picture(TSize& textExtent)
 {
@@ -79,9 +88,9 @@ std::function<void(TCanvas&)> Picture(TSize& textExtent)
         canvas.FillRect({0, 0, 200, 130});
         canvas.Brush.Color = kRed;
         canvas.FillRect({10, 10, 40, 30});
-        Line(canvas, kBlue, psSolid, 2, {{50, 20}, {190, 20}});
-        Line(canvas, kGreen, psDash, 2, {{10, 50}, {190, 50}});
-        Line(canvas, kPurple, psDot, 2, {{10, 70}, {190, 70}});
+        Line(canvas, kBlue, 2, {{50, 20}, {190, 20}});
+        Dashes(canvas, kGreen, 2, 50, 10, 190, 4, 2);
+        Dashes(canvas, kPurple, 2, 70, 10, 190, 1, 2);
         canvas.Font.Color = kTextColor;
         canvas.TextOut(120, 85, "Vantrel");
         textExtent = canvas.TextExtent("Vantrel");
