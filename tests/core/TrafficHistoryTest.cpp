@@ -209,7 +209,9 @@ TEST(TrafficHistoryTest, ListsEveryInterfaceOfTheLastRecordedReadInItsOrder)
         Read read{0, {}};
         for (size_t i = 0; i < count; ++i)
             read.rows.push_back({i + 1, "veth" + std::to_string(i), i, i,
-                                 i == 0 ? "Wired" : i == 1 ? "veth1" : ""});
+                                 i == 0   ? "Wired"
+                                 : i == 1 ? "veth1"
+                                          : ""});
         EXPECT_TRUE(reader.Record(history, read));
         EXPECT_EQ(reader.Table(read).Overflowed(), count > kCounterTableCapacity);
 

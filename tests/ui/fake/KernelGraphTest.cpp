@@ -316,7 +316,8 @@ int WindowInChild(int report, int control, const std::string& name)
     CHILD_CHECK(page > 0, "no page shows %s", name.c_str());
     form.TrafficGraphClick(PageList(form, page));
     for (;;) {
-        const std::string line = std::to_string(readMs) + " " + NativeText(*form.TrafficGraphForm->Label1) + "\n";
+        const std::string line =
+            std::to_string(readMs) + " " + NativeText(*form.TrafficGraphForm->Label1) + "\n";
         CHILD_CHECK(write(report, line.data(), line.size()) == static_cast<ssize_t>(line.size()),
                     "report: %s", std::strerror(errno));
         pollfd wait{control, POLLIN, 0};
