@@ -166,11 +166,10 @@ cpu_per_minute() {
 }
 
 # One Vantrel with its graph closed, then open, BENCH_RUNS times: the same
-# process both ways, so that only the graph differs. (Two processes side by
-# side also differ in their windows' places and histories: two alike, one
-# with its graph opened once and closed again, were seen 20 ms a minute
-# apart.) The graph is opened and closed once first, so that both turns
-# hold its window. Lines "turn closed_ms open_ms", CPU per minute.
+# process both ways, so that only the graph differs; two processes side by
+# side differ in their windows' places and histories as well, which costs
+# CPU of its own. The graph is opened and closed once first, so that both
+# turns hold its window. Lines "turn closed_ms open_ms", CPU per minute.
 measure_graph_turns() {
     [ "$have_vantrel" = 1 ] && [ "$BENCH_GRAPH" = 1 ] || return 0
     : >"$RESULTS/turns.tsv"

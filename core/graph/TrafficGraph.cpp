@@ -51,7 +51,8 @@ std::string SecondsAgoText(int seconds)
     return std::to_string(seconds) + " s";
 }
 
-// Columns back from now to the plot's left edge; a reading there is shown.
+// Whether a reading falls on the plot: not after now, and no more columns
+// before now than the plot is wide (a reading on the left edge is shown).
 bool Shown(const TrafficSpan& span, const TrafficSample& sample, int plotWidth)
 {
     return sample.timeMs <= span.nowMs &&
