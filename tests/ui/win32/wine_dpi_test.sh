@@ -43,7 +43,10 @@ if [ "$(cat "$prefix/.vantrel-dpi" 2>/dev/null)" != "$dpi" ]; then
     echo "$dpi" >"$prefix/.vantrel-dpi"
 fi
 
+# Into a file, not a pipe: the Wine services the tests start inherit their
+# output and keep it open until the server ends, so a reader of a pipe
+# would wait for them; the cleanup ends the server.
 status=0
-"$WINE" "$tests" "$@" 2>&1 | tr -d '\r' || status=$?
-[ "${PIPESTATUS[0]}" -eq 0 ] || status=${PIPESTATUS[0]}
+"$WINE" "$tests" "$@" >"$work/tests.log" 2>&1 || status=$?
+tr -d '\r' <"$work/tests.log"
 exit "$status"
