@@ -880,7 +880,10 @@ def check_bits_toggle(pid, title, frame):
     menus = MenuWatch()
     keys("Menu")
     menus.wait_for_menu("the Menu key")
-    menus.choose("Traffic Graph...")
+    # By the keys, as the graph check chooses it: a click at the entry's
+    # extents lands beside it with some Qt versions' menus.
+    choose_by_keys("Traffic Graph...")
+    menus.wait_until_closed("Traffic Graph...")
     menus.listener.deregister("object:state-changed:showing")
     graph = wait_for(f"no frame {GRAPH_TITLE!r}", lambda: find_frame(pid, GRAPH_TITLE, 0.2))
     box = one([n for n in walk(graph) if n.get_role() == Atspi.Role.CHECK_BOX and n.get_name() == "bits"],
