@@ -362,14 +362,7 @@ class TabListWatch:
             self.selected.append(event.source.path)
 
     def pump(self, seconds):
-        context = GLib.MainContext.default()
-        end = time.monotonic() + seconds
-        while True:
-            while context.iteration(False):
-                pass
-            if time.monotonic() >= end:
-                return
-            time.sleep(0.01)
+        pump_events(seconds)
 
 
 def check_tab_list(pid, title, links):
@@ -485,6 +478,18 @@ def wait_for(what, test, timeout=5):
     fail(f"{what} within {timeout} s")
 
 
+def pump_events(seconds):
+    """Delivers the events heard for `seconds` to their listeners."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while True:
+        while context.iteration(False):
+            pass
+        if time.monotonic() >= end:
+            return
+        time.sleep(0.01)
+
+
 def click(node, button):
     extents = node.get_extents(Atspi.CoordType.SCREEN)
     subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2),
@@ -508,11 +513,7 @@ class MenuWatch:
             pass
 
     def pump(self, seconds):
-        context = GLib.MainContext.default()
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            context.iteration(False)
-            time.sleep(0.01)
+        pump_events(seconds)
 
     def showing(self):
         shown = []
@@ -610,14 +611,7 @@ class FocusWatch:
             self.path = event.source.path
 
     def pump(self, seconds):
-        context = GLib.MainContext.default()
-        end = time.monotonic() + seconds
-        while True:
-            while context.iteration(False):
-                pass
-            if time.monotonic() >= end:
-                return
-            time.sleep(0.01)
+        pump_events(seconds)
 
 
 def focused_objects(pid):
