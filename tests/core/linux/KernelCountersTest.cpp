@@ -22,6 +22,7 @@
 #include "core/table/GetIfTable.h"
 #include "tests/support/linux/LinkControl.h"
 #include "tests/support/linux/NetDevCounters.h"
+#include "QuietNetnsTest.h"
 #include "tests/support/linux/PrivateNetns.h"
 
 namespace {
@@ -136,27 +137,13 @@ std::map<std::string, NetDevOctets> SettledNetDev()
     return ::testing::AssertionSuccess();
 }
 
-class KernelCounters : public ::testing::Test {
+class KernelCounters : public QuietNetnsTest {
 protected:
     void SetUp() override
     {
-        bool denied = false;
-        if (const std::string why = EnterPrivateNetns(&denied); !why.empty()) {
-            if (denied) {
-                GTEST_SKIP() << why;
-            }
-            FAIL() << why;
-        }
-        if (std::system("ip -V >/dev/null 2>&1") != 0) {
-            GTEST_SKIP() << "needs iproute2's `ip` to list the links";
-        }
-        // No router solicitations or address probes: only the test's frames move.
-        for (const char* path :
-             {"/proc/sys/net/ipv6/conf/all/disable_ipv6", "/proc/sys/net/ipv6/conf/default/disable_ipv6"}) {
-            std::ofstream file(path);
-            if (file)
-                file << "1";
-        }
+        QuietNetnsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // Made here, so that its socket is of this namespace.
         links = std::make_unique<LinkControl>();
         ASSERT_TRUE(links->ok());

@@ -29,6 +29,7 @@
 #include "core/linux/KernelTableSource.h"
 #include "core/linux/LastChangeTable.h"
 #include "core/linux/RouteSocket.h"
+#include "QuietNetnsTest.h"
 #include "tests/support/linux/PrivateNetns.h"
 
 namespace {
@@ -230,32 +231,8 @@ uint64_t SendFrames(uint32_t fromIndex, const uint8_t (&toMac)[6], const std::ve
     return sent;
 }
 
-void WriteIfPresent(const char* path, const char* value)
-{
-    std::ofstream file(path);
-    if (file)
-        file << value;
-}
-
-class KernelTable : public ::testing::Test {
+class KernelTable : public QuietNetnsTest {
 protected:
-    void SetUp() override
-    {
-        bool denied = false;
-        if (const std::string why = EnterPrivateNetns(&denied); !why.empty()) {
-            if (denied) {
-                GTEST_SKIP() << why;
-            }
-            FAIL() << why;
-        }
-        if (std::system("ip -V >/dev/null 2>&1") != 0) {
-            GTEST_SKIP() << "needs iproute2's `ip` to set up interfaces";
-        }
-        // No router solicitations or duplicate address probes: only our frames move.
-        WriteIfPresent("/proc/sys/net/ipv6/conf/all/disable_ipv6", "1");
-        WriteIfPresent("/proc/sys/net/ipv6/conf/default/disable_ipv6", "1");
-    }
-
     // A veth pair with known addresses; both ends down unless asked.
     void AddVethPair(const std::string& a, const std::string& b, const std::string& macA = "",
                      const std::string& macB = "")
