@@ -148,6 +148,16 @@ uint64_t ReceivedByVb()
     return vb == counters.end() ? 0 : vb->second.received;
 }
 
+// The system's counters, as the program reads them, noting each read's time
+// in `readMs`.
+CounterFetcher RealCountersNotingTime(int64_t& readMs)
+{
+    return [&readMs](CounterTable& counters) {
+        static_cast<void>(ReadInterfaceCounters(counters));
+        readMs = counters.readMs;
+    };
+}
+
 int GoneAndBackInChild()
 {
     bool denied = false;
@@ -181,11 +191,7 @@ int GoneAndBackInChild()
     } joined{stop, sender};
 
     int64_t readMs = 0;
-    TForm1 form([](bool sortByIndex) { return FetchIfTable(sortByIndex); },
-                [&readMs](CounterTable& counters) {
-                    static_cast<void>(ReadInterfaceCounters(counters));
-                    readMs = counters.readMs;
-                });
+    TForm1 form([](bool sortByIndex) { return FetchIfTable(sortByIndex); }, RealCountersNotingTime(readMs));
     form.Timer1->Enabled = false;
     const int page = PageOf(form, "vb");
     CHILD_CHECK(page > 0, "no page shows vb");
@@ -306,11 +312,7 @@ struct Report {
 int WindowInChild(int report, int control, const std::string& name)
 {
     int64_t readMs = 0;
-    TForm1 form([](bool sortByIndex) { return FetchIfTable(sortByIndex); },
-                [&readMs](CounterTable& counters) {
-                    static_cast<void>(ReadInterfaceCounters(counters));
-                    readMs = counters.readMs;
-                });
+    TForm1 form([](bool sortByIndex) { return FetchIfTable(sortByIndex); }, RealCountersNotingTime(readMs));
     form.Timer1->Enabled = false;
     const int page = PageOf(form, name);
     CHILD_CHECK(page > 0, "no page shows %s", name.c_str());
