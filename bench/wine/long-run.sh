@@ -11,11 +11,11 @@
 # a table and the graph's cost (CPU per minute and memory, open against
 # closed) and writes them to $BENCH_RESULTS/wine/summary.txt.
 #
-# Usage: bench/wine/long-run.sh   (make bench builds first and calls it)
+# Usage: bench/wine/long-run.sh   (as root, for the namespace; make bench
+#        builds first and calls it)
 # Knobs: BUILD_DIR (for traffic_gen) WIN_BUILD_DIR BENCH_WINE_SECONDS
 #        BENCH_WINE_READ_SECONDS (60: a reading every minute)
 #        BENCH_WINE_GRAPH (1; 0: the window alone) BENCH_TRAFFIC_MS BENCH_RESULTS
-# Needs root for the namespace.
 set -euo pipefail
 
 cd "$(dirname "$0")/../.."
@@ -98,8 +98,9 @@ ip netns exec "$ns" "$WINE" "$PROGRAM" >"$work/vantrel.log" 2>&1 &
 launcher_pid=$!
 app_pid=$launcher_pid
 started=$(date +%s.%N)
-# The window, filled with the eight veth interfaces and the loopback's
-# neighbour: 8 blocks of 6 lines and 5 more.
+# Waits for the window and reads its "All" page: 6 lines for each of eight
+# of the namespace's nine links and 5 of maxima, 53; the summary gives the
+# count at the start and the end, so an interface lost on the way shows.
 if ! in_ns "$WINE" "$LINES_PROBE" lines "$TITLE" 2>"$work/probe.err" | tr -d '\r' >"$work/lines"; then
     cat "$work/probe.err" "$work/vantrel.log" >&2
     echo "long-run: the window did not appear" >&2
