@@ -1,8 +1,8 @@
 """The side-by-side measurement's scripts (bench/process/) on saved samples:
 /proc readings of one process taken before and after a window, a run's raw
 lines with the probes' output, an strace log and a whole results folder. The
-expected outputs hold, for the same samples, the report in the format
-docs/PERFORMANCE.md quotes, so the report keeps that format."""
+expected outputs hold, for the same samples, the report as make bench prints
+it, so that a change to its figures or its format shows here."""
 
 import contextlib
 import io
