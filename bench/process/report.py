@@ -6,7 +6,7 @@ import os
 
 from figures import column, difference_median, median, name_width, read_rows, read_text, to_number
 from graph_report import GRAPH_OPEN, graph_turns
-from side_by_side import side_by_side
+from runs_report import side_by_side
 
 PAIRED = ["vantrel", "vantrel-graph", "bare-widgets", "bare-text"]
 STARTED = ["vantrel", "bare", "bare-text", "bare-label", "bare-widgets"]
