@@ -187,7 +187,7 @@ package: package-deps
 
 # Its own build directory, so the benchmarks never change the test build.
 bench:
-	BUILD_DIR=$(BENCH_BUILD_DIR) JOBS=$(JOBS) bash scripts/bench.sh
+	BUILD_DIR=$(BENCH_BUILD_DIR) JOBS=$(JOBS) bash bench/bench.sh
 
 # Every C++ file of the tree in the style of .clang-format.
 format:

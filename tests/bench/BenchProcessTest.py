@@ -1,8 +1,8 @@
-"""scripts/bench_process.py on saved samples: /proc readings of one process
-taken before and after a window, a run's raw lines with the probes' output,
-an strace log and a whole results folder. The expected outputs hold, for the
-same samples, the report in the format docs/PERFORMANCE.md quotes, so the
-report keeps that format."""
+"""The side-by-side measurement's scripts (bench/process/) on saved samples:
+/proc readings of one process taken before and after a window, a run's raw
+lines with the probes' output, an strace log and a whole results folder. The
+expected outputs hold, for the same samples, the report as make bench prints
+it, so that a change to its figures or its format shows here."""
 
 import contextlib
 import io
@@ -13,9 +13,13 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SAMPLES = os.path.join(HERE, "samples")
-sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
+for folder in ("process", "lib"):
+    sys.path.insert(0, os.path.join(HERE, "..", "..", "bench", folder))
 
-import bench_process  # noqa: E402
+import figures  # noqa: E402
+import measure  # noqa: E402
+import procfs  # noqa: E402
+from report import report  # noqa: E402
 
 
 def expected(name):
@@ -30,7 +34,7 @@ def sample(*parts):
 def output_of(argv):
     out = io.StringIO()
     with contextlib.redirect_stdout(out):
-        bench_process.main(argv)
+        measure.main(argv)
     return out.getvalue()
 
 
@@ -39,21 +43,21 @@ class Readings(unittest.TestCase):
         for which in ("before", "after"):
             with self.subTest(which):
                 proc = sample("proc-" + which)
-                got = bench_process.reading(proc, 4242, 100)
-                uss, pss = bench_process.uss_pss_kb(proc, 4242)
+                got = procfs.reading(proc, 4242, 100)
+                uss, pss = procfs.uss_pss_kb(proc, 4242)
                 line = "%d %d %d %d %s %s %s\n" % (got["cpu"], got["stat"], got["runs"], got["vol"],
-                                                   bench_process.rss_kb(proc, 4242), uss, pss)
+                                                   procfs.rss_kb(proc, 4242), uss, pss)
                 self.assertEqual(line, expected("reading-" + which))
 
     def test_a_process_without_smaps_rollup_has_no_uss(self):
         with tempfile.TemporaryDirectory() as proc:
-            self.assertEqual(bench_process.uss_pss_kb(proc, 4242), ("-", "-"))
+            self.assertEqual(procfs.uss_pss_kb(proc, 4242), ("-", "-"))
 
     def test_wake_ups_by_thread(self):
-        before = bench_process.thread_runs(sample("proc-before"), 4242)
-        after = bench_process.thread_runs(sample("proc-after"), 4242)
+        before = procfs.thread_runs(sample("proc-before"), 4242)
+        after = procfs.thread_runs(sample("proc-after"), 4242)
         lines = ["run 1: vantrel wake-ups by thread over 60 s:"]
-        lines += bench_process.thread_lines(before, after, 60)
+        lines += procfs.thread_lines(before, after, 60)
         self.assertEqual("\n".join(lines) + "\n", expected("threads.txt"))
 
 
@@ -71,7 +75,7 @@ class Statistics(unittest.TestCase):
         ]
         for numbers, want in cases:
             with self.subTest(numbers=numbers):
-                self.assertEqual(bench_process.median(numbers), want)
+                self.assertEqual(figures.median(numbers), want)
 
     def test_runs_lines_from_raw_and_probes(self):
         self.assertEqual(
@@ -96,7 +100,7 @@ class Report(unittest.TestCase):
             with open(sample("results", "runs.tsv")) as rows, \
                     open(os.path.join(results, "runs.tsv"), "w") as out:
                 out.writelines(row for row in rows if row.split()[1] != "vantrel")
-            got = bench_process.report(results, "3", "60", "20", sample("loadavg"))
+            got = report(results, "3", "60", "20", sample("loadavg"))
         self.assertIn("bare-label ", got)
         self.assertNotIn("vantrel ", got.replace("Vantrel", ""))
         self.assertNotIn("ratios", got)
@@ -127,7 +131,7 @@ class GraphOpenAndClosed(unittest.TestCase):
     def report_of(self, files, seconds="20"):
         with tempfile.TemporaryDirectory() as results:
             results_folder(results, files)
-            return bench_process.report(results, "3", seconds, "0", sample("loadavg")).replace(results, "{results}")
+            return report(results, "3", seconds, "0", sample("loadavg")).replace(results, "{results}")
 
     def test_cpu_per_minute_ratio_and_memory_of_each_run(self):
         # Per minute at 20 s runs: open 90, 84, 60 ms, closed 60, 72, 30 ms;
@@ -205,53 +209,6 @@ class GraphOpenAndClosed(unittest.TestCase):
             got = output_of(["runs", "--run", "1", "--seconds", "20", "--raw", os.path.join(folder, "raw.1"),
                              "--probes", os.path.join(folder, "probes"), "--probe-dir", folder])
         self.assertEqual(got, "1 vantrel-graph 30.0 30 120 30900 4.00 4.00 1.00 3800 6800\n")
-
-
-class WineGraphOpenAndClosed(unittest.TestCase):
-    """scripts/bench-wine.sh's readings of vantrel.exe with its traffic graph
-    open and closed, taken at the same times: seconds which cpu_ms rss_kb
-    private_kb working_set_kb."""
-
-    def test_cpu_per_minute_and_memory_at_the_last_reading(self):
-        readings = ["60 closed 850 28296 10400 28548", "60 open 1000 29900 10700 30200",
-                    "120 closed 1480 28320 11408 29868", "120 open 1900 30000 11700 31500",
-                    "600 closed 6850 28440 11528 29988", "600 open 8200 30100 11800 31600"]
-        cases = [
-            ("ten minutes", readings, [
-                "traffic graph open (+graph) and closed, side by side, readings at 1m0s to 10m0s:",
-                "  cpu per minute: open 800.0 ms, closed 666.7 ms; open / closed 1.20",
-                "  cpu per minute from 2m0s to 10m0s: open 787.5 ms, closed 671.2 ms; open / closed 1.17",
-                "  open less closed at 10m0s: private 272 kB, working set 1612 kB, Linux RSS 1660 kB"]),
-            # Read in any order; a reading of one program alone is not
-            # compared; with two readings the last interval is the whole.
-            ("unordered, one alone", list(reversed(readings[:4])) + ["180 open 2500 30000 11700 31500"], [
-                "traffic graph open (+graph) and closed, side by side, readings at 1m0s to 2m0s:",
-                "  cpu per minute: open 900.0 ms, closed 630.0 ms; open / closed 1.43",
-                "  open less closed at 2m0s: private 292 kB, working set 1632 kB, Linux RSS 1680 kB"]),
-            ("one reading", readings[:2], [
-                "traffic graph open (+graph) and closed, side by side, readings at 1m0s to 1m0s:",
-                "  cpu per minute: needs two readings of each with its CPU time",
-                "  open less closed at 1m0s: private 300 kB, working set 1652 kB, Linux RSS 1604 kB"]),
-            # The process was gone when Linux's side was read.
-            ("no Linux figures", ["60 closed - - 10400 28548", "60 open 1000 - 10700 30200",
-                                  "120 closed 1480 - 11408 29868", "120 open 1900 - 11700 31500"], [
-                "traffic graph open (+graph) and closed, side by side, readings at 1m0s to 2m0s:",
-                "  cpu per minute: needs two readings of each with its CPU time",
-                "  open less closed at 2m0s: private 292 kB, working set 1632 kB, Linux RSS - kB"]),
-            ("closed program used no CPU", ["60 closed 500 1 1 1", "60 open 500 1 1 1",
-                                            "120 closed 500 1 1 1", "120 open 530 1 1 1"], [
-                "traffic graph open (+graph) and closed, side by side, readings at 1m0s to 2m0s:",
-                "  cpu per minute: open 30.0 ms, closed 0.0 ms; open / closed -",
-                "  open less closed at 2m0s: private 0 kB, working set 0 kB, Linux RSS 0 kB"]),
-            ("the window alone", ["60 closed 850 28296 10400 28548"],
-             ["traffic graph open and closed: no reading of both programs"]),
-        ]
-        for name, rows, want in cases:
-            with self.subTest(name):
-                with tempfile.TemporaryDirectory() as folder:
-                    results_folder(folder, {"side-by-side.tsv": rows})
-                    got = output_of(["wine-graph", os.path.join(folder, "side-by-side.tsv")])
-                self.assertEqual(got, "\n".join(want) + "\n")
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-# Sourced by scripts/bench-wine.sh: the readings of its two programs, the
+# Sourced by bench/wine/long-run.sh: the readings of its two programs, the
 # window alone ("closed") and the same program with its traffic graph open
 # ("open").
 #
@@ -18,7 +18,7 @@
 #
 # They use the caller's ns, in_ns, WINE, PROGRAM, METER, LINES_PROBE, work,
 # RESULTS, summary, next_reading, linux_pid, started_pids and
-# BENCH_WINE_GRAPH, and open_graph (scripts/bench-graph.sh).
+# BENCH_WINE_GRAPH, and open_graph (bench/lib/graph-window.sh).
 
 wine_pids() {
     local pid
@@ -43,7 +43,7 @@ start_graph_program() {
     done
     if [ -z "$graph_pid" ] || ! open_graph "$graph_pid"; then
         cat "$work/vantrel-graph.log" >&2
-        echo "bench-wine: no traffic graph from the second vantrel.exe" >&2
+        echo "long-run: no traffic graph from the second vantrel.exe" >&2
         exit 1
     fi
     # Clear of both main windows: a hidden part of a window is not painted.
@@ -69,10 +69,10 @@ read_program() {
     shift 3
     if ! reading=$(in_ns "$WINE" "$METER" "$@" 2>"$work/meter.err" | tr -d '\r' | head -n 1); then
         cat "$work/meter.err" >&2
-        echo "bench-wine: no reading of the program, graph $which, at $next_reading s" >&2
+        echo "long-run: no reading of the program, graph $which, at $next_reading s" >&2
         exit 1
     fi
-    [ -n "$reading" ] || { cat "$work/meter.err" >&2; echo "bench-wine: empty reading" >&2; exit 1; }
+    [ -n "$reading" ] || { cat "$work/meter.err" >&2; echo "long-run: empty reading" >&2; exit 1; }
     cpu=$(cpu_ms "$linux_pid")
     rss=$(rss_kb "$linux_pid")
     if [ "$which" = closed ]; then
@@ -96,7 +96,7 @@ read_programs() {
         read_program "$label" closed "$linux_pid" "$vantrel_title"
         return
     fi
-    kill -0 "$graph_pid" 2>/dev/null || { echo "bench-wine: the second vantrel.exe ended on its own" >&2; exit 1; }
+    kill -0 "$graph_pid" 2>/dev/null || { echo "long-run: the second vantrel.exe ended on its own" >&2; exit 1; }
     read_program "$label" closed "$linux_pid" "$vantrel_title" "$graph_title"
     read_program "+graph" open "$graph_pid" "$graph_title"
 }

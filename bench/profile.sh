@@ -4,7 +4,7 @@
 # times on a shared machine. Modes: a scripted table whose counters move, the
 # same table standing still, and the kernel's table in a private namespace
 # with eight veth interfaces (needs root).
-# Usage: scripts/bench-profile.sh BUILD_DIR [REFRESHES]
+# Usage: bench/profile.sh BUILD_DIR [REFRESHES]
 set -euo pipefail
 
 build_dir=${1:-build-bench}

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """The peers of the side-by-side measurement, set up and started.
 
-scripts/bench-process.sh calls this once a run, among the measured
+bench/process/side-by-side.sh calls this once a run, among the measured
 programs' interfaces:
 
-  bench_peers.py --work DIR --peers bench/peers --tmux-socket NAME [--netns NS]
+  start_peers.py --work DIR --peers bench/process/peers --tmux-socket NAME [--netns NS]
 
 It starts the desktop monitors gkrellm, conky and xosview, each with a HOME
-of its own in DIR holding a copy of its configuration from bench/peers (so
+of its own in DIR holding a copy of its configuration from bench/process/peers (so
 nothing of the user's is read or written) and its output in DIR/NAME.log,
 and the terminal monitors nload, bmon and ifstat in a detached tmux session
 on the socket NAME. Each updates once a second. Prints a "name pid" line for
@@ -111,7 +111,7 @@ def main(argv=None):
         why = str(error)
     if why:
         # The tmux server goes with the caller's clean-up.
-        print("bench-process: " + why, file=sys.stderr)
+        print("side-by-side: " + why, file=sys.stderr)
         for process in desktop.values():
             process.terminate()
         sys.exit(1)

@@ -3,11 +3,11 @@
 # directory, runs the Google benchmarks (medians of repetitions), profiles one
 # refresh with callgrind, then runs the side-by-side process measurement and
 # leaves the real Windows program running under Wine for ten minutes
-# (scripts/bench-wine.sh, its handle and memory counts); on both platforms a
+# (bench/wine/long-run.sh, its handle and memory counts); on both platforms a
 # second instance runs beside the first with its traffic graph open.
 # Knobs: BUILD_DIR WIN_BUILD_DIR JOBS BENCH_REPETITIONS BENCH_PROFILE_REFRESHES
-# and those of scripts/bench-process.sh (BENCH_SECONDS, BENCH_RUNS, ...) and
-# scripts/bench-wine.sh (BENCH_WINE_SECONDS; 0 skips it).
+# and those of bench/process/side-by-side.sh (BENCH_SECONDS, BENCH_RUNS, ...)
+# and bench/wine/long-run.sh (BENCH_WINE_SECONDS; 0 skips it).
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -39,10 +39,10 @@ for program in bench_core bench_fetch bench_refresh; do
 done
 
 if [ -x "$BUILD_DIR/bench/refresh_profile" ]; then
-    bash scripts/bench-profile.sh "$BUILD_DIR" "$BENCH_PROFILE_REFRESHES" | tee "$BENCH_RESULTS/profile.txt"
+    bash bench/profile.sh "$BUILD_DIR" "$BENCH_PROFILE_REFRESHES" | tee "$BENCH_RESULTS/profile.txt"
 fi
 
-bash scripts/bench-process.sh
+bash bench/process/side-by-side.sh
 
 if [ "$BENCH_WINE_SECONDS" -gt 0 ]; then
     # The Windows program, the meter loaded into it and the probe that reads
@@ -51,5 +51,5 @@ if [ "$BENCH_WINE_SECONDS" -gt 0 ]; then
         -DCMAKE_BUILD_TYPE=Release
     cmake --build "$WIN_BUILD_DIR" -j "$JOBS" --target vantrel process_meter_probe window_probe
     BUILD_DIR=$BUILD_DIR WIN_BUILD_DIR=$WIN_BUILD_DIR BENCH_WINE_SECONDS=$BENCH_WINE_SECONDS \
-        bash scripts/bench-wine.sh
+        bash bench/wine/long-run.sh
 fi

@@ -1,4 +1,4 @@
-# Sourced by scripts/bench-process.sh and scripts/bench-wine.sh: opens the
+# Sourced by bench/process/side-by-side.sh and bench/wine/long-run.sh: opens the
 # traffic graph of a running Vantrel (the Qt program or vantrel.exe under
 # Wine) the way a user does, on an X server without a window manager.
 #

@@ -11,14 +11,14 @@
 # a table and the graph's cost (CPU per minute and memory, open against
 # closed) and writes them to $BENCH_RESULTS/wine/summary.txt.
 #
-# Usage: scripts/bench-wine.sh   (make bench builds first and calls it)
+# Usage: bench/wine/long-run.sh   (as root, for the namespace; make bench
+#        builds first and calls it)
 # Knobs: BUILD_DIR (for traffic_gen) WIN_BUILD_DIR BENCH_WINE_SECONDS
 #        BENCH_WINE_READ_SECONDS (60: a reading every minute)
 #        BENCH_WINE_GRAPH (1; 0: the window alone) BENCH_TRAFFIC_MS BENCH_RESULTS
-# Needs root for the namespace.
 set -euo pipefail
 
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 here=$PWD
 BUILD_DIR=${BUILD_DIR:-build-bench}
 WIN_BUILD_DIR=${WIN_BUILD_DIR:-build-win}
@@ -29,8 +29,8 @@ BENCH_TRAFFIC_MS=${BENCH_TRAFFIC_MS:-250}
 RESULTS=${BENCH_RESULTS:-$BUILD_DIR/bench-results/$(date +%Y%m%d-%H%M%S)}/wine
 . tests/support/windows/wine-prefix.sh
 . tests/support/xvfb.sh
-. scripts/bench-graph.sh
-. scripts/bench-wine-read.sh
+. bench/lib/graph-window.sh
+. bench/wine/readings.sh
 TITLE=$vantrel_title
 
 PROGRAM=$WIN_BUILD_DIR/app/vantrel.exe
@@ -39,12 +39,12 @@ LINES_PROBE=$WIN_BUILD_DIR/tests/support/windows/window_probe.exe
 TRAFFIC=$BUILD_DIR/bench/traffic_gen
 
 if [ "$(id -u)" -ne 0 ]; then
-    echo "bench-wine: needs root for the network namespace; skipped" >&2
+    echo "long-run: needs root for the network namespace; skipped" >&2
     exit 0
 fi
 for tool in Xvfb xdotool ip "$WINE" "$WINESERVER" "$PROGRAM" "$METER" "$LINES_PROBE" "$TRAFFIC"; do
     if ! command -v "$tool" >/dev/null && [ ! -e "$tool" ]; then
-        echo "bench-wine: $tool is missing (run: make bench)" >&2
+        echo "long-run: $tool is missing (run: make bench)" >&2
         exit 1
     fi
 done
@@ -74,7 +74,7 @@ trap cleanup EXIT
 
 # --- the interfaces: lo and four veth pairs, traffic on each ---------------
 ip netns add "$ns"
-. scripts/bench-netns.sh
+. bench/lib/netns.sh
 add_bench_veths "$ns"
 ip netns exec "$ns" "$TRAFFIC" "$BENCH_TRAFFIC_MS" "${veths[@]}" >/dev/null 2>&1 &
 traffic_pid=$!
@@ -98,11 +98,12 @@ ip netns exec "$ns" "$WINE" "$PROGRAM" >"$work/vantrel.log" 2>&1 &
 launcher_pid=$!
 app_pid=$launcher_pid
 started=$(date +%s.%N)
-# The window, filled with the eight veth interfaces and the loopback's
-# neighbour: 8 blocks of 6 lines and 5 more.
+# Waits for the window and reads its "All" page: 6 lines for each of eight
+# of the namespace's nine links and 5 of maxima, 53; the summary gives the
+# count at the start and the end, so an interface lost on the way shows.
 if ! in_ns "$WINE" "$LINES_PROBE" lines "$TITLE" 2>"$work/probe.err" | tr -d '\r' >"$work/lines"; then
     cat "$work/probe.err" "$work/vantrel.log" >&2
-    echo "bench-wine: the window did not appear" >&2
+    echo "long-run: the window did not appear" >&2
     exit 1
 fi
 shown=$(wc -l <"$work/lines")
@@ -112,9 +113,9 @@ if [ "$BENCH_WINE_GRAPH" = 1 ]; then
     # Below the second program's main window, which opens where this one did.
     in_ns "$WINE" "$LINES_PROBE" move "$TITLE" 0 520 || exit 1
     start_graph_program
-    echo "bench-wine: a second vantrel.exe beside it shows its traffic graph"
+    echo "long-run: a second vantrel.exe beside it shows its traffic graph"
 fi
-echo "bench-wine: the window is up with $shown lines on \"All\"; readings every $BENCH_WINE_READ_SECONDS s for $BENCH_WINE_SECONDS s"
+echo "long-run: the window is up with $shown lines on \"All\"; readings every $BENCH_WINE_READ_SECONDS s for $BENCH_WINE_SECONDS s"
 
 summary=$RESULTS/summary.txt
 {
@@ -131,7 +132,7 @@ while :; do
     if [ "$now" -lt "$next_reading" ]; then
         sleep $((next_reading - now))
     fi
-    kill -0 "$launcher_pid" 2>/dev/null || { cat "$work/vantrel.log" >&2; echo "bench-wine: vantrel.exe ended on its own" >&2; exit 1; }
+    kill -0 "$launcher_pid" 2>/dev/null || { cat "$work/vantrel.log" >&2; echo "long-run: vantrel.exe ended on its own" >&2; exit 1; }
     read_programs
     [ "$next_reading" -ge "$BENCH_WINE_SECONDS" ] && break
     next_reading=$((next_reading + BENCH_WINE_READ_SECONDS))
@@ -144,6 +145,6 @@ in_ns "$WINE" "$LINES_PROBE" lines "$TITLE" 2>/dev/null | tr -d '\r' >"$work/lin
     echo "at the end \"All\" shows $(wc -l <"$work/lines-end") lines"
     echo "gui_res: what GetGuiResources itself answered (GDI/USER); 0 where it is a stub, as under Wine 8"
     if [ "$BENCH_WINE_GRAPH" = 1 ]; then
-        python3 scripts/bench_process.py wine-graph "$RESULTS/side-by-side.tsv"
+        python3 bench/wine/graph_readings.py "$RESULTS/side-by-side.tsv"
     fi
 } | tee -a "$summary"
