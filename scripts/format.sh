@@ -8,13 +8,14 @@
 # it, changes nothing: prints how each file that differs would change and
 # exits 1 (the suite's test code_style).
 #
-# The files are the .cpp and .h that git knows of, tracked or new and not
-# ignored; in a copy of the tree without git (a fresh Debian root's), those
-# outside the build folders. The clang-format is the release's own: 14 on
-# Debian 12, 19 on Debian 13. They write this tree alike with this
-# .clang-format; where they would not, the code takes a form both keep
-# (`struct stat st = {};`, a member pointer's type named by `using`), so
-# that the check passes on both.
+# The files are the tree's .cpp and .h (tests/support/tree-files.sh): those
+# git knows of, tracked or new and not ignored; in a copy of the tree
+# without git (a fresh Debian root's), those outside the build folders.
+#
+# The clang-format is the release's own: 14 on Debian 12, 19 on Debian 13.
+# They write this tree alike with this .clang-format; where they would not,
+# the code takes a form both keep (`struct stat st = {};`, a member
+# pointer's type named by `using`), so that the check passes on both.
 set -euo pipefail
 
 check=
@@ -23,22 +24,18 @@ if [ "${1:-}" = --check ]; then
     shift
 fi
 tree=${1:-.}
+here=$(cd "$(dirname "$0")" && pwd)
 cd "$tree"
 [ -f .clang-format ] || { echo "format: no .clang-format in $PWD" >&2; exit 2; }
 command -v clang-format >/dev/null ||
     { echo "format: missing clang-format (scripts/install-deps.sh test, or format)" >&2; exit 2; }
 
-if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | sort -u)
-else
-    mapfile -t files < <(find . \( -path './build*' -o -path ./.cache -o -path ./.git \) -prune -o \
-        -type f \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||' | sort)
-fi
-# A file git still lists but that is deleted in the work tree is no file to format.
+. "$here/../tests/support/tree-files.sh"
 existing=()
-for file in "${files[@]}"; do
-    [ -f "$file" ] && existing+=("$file")
-done
+while IFS= read -r -d '' file; do
+    file=${file#./}
+    case $file in *.cpp | *.h) existing+=("$file") ;; esac
+done < <(tree_files .)
 [ ${#existing[@]} -gt 0 ] || { echo "format: no .cpp or .h file in $PWD" >&2; exit 2; }
 version=$(clang-format --version)
 
