@@ -189,10 +189,11 @@ package: package-deps
 bench:
 	BUILD_DIR=$(BENCH_BUILD_DIR) JOBS=$(JOBS) bash bench/bench.sh
 
-# Every C++ file of the tree in the style of .clang-format.
+# Every C++ file of the tree in the style of .clang-format; the suite's
+# code_style test fails while one is not.
 format:
 	bash scripts/install-deps.sh format
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	bash scripts/format.sh
 
 deps:
 	bash scripts/install-deps.sh build

@@ -166,7 +166,7 @@ int main(int argc, char** argv)
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);
 
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = OnSignal;
     sigaction(SIGUSR1, &action, nullptr);
     sigaction(SIGUSR2, &action, nullptr);

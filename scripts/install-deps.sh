@@ -13,9 +13,10 @@ declare -A PACKAGES=(
     [build]="g++ cmake make pkg-config libmnl-dev qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins librsvg2-bin libgl-dev fonts-dejavu-core python3"
     # GoogleTest, iproute2 for the network-namespace tests, an X server and
     # the tools that find and close the real window under it, groff to check
-    # the guide's manual page, and the character maps localedef needs to make
-    # a locale with a decimal comma when none is installed
-    [test]="libgtest-dev libgmock-dev iproute2 xvfb xauth xdotool x11-utils groff-base locales"
+    # the guide's manual page, the character maps localedef needs to make a
+    # locale with a decimal comma when none is installed, and clang-format
+    # to check that the C++ is in the style of .clang-format
+    [test]="libgtest-dev libgmock-dev iproute2 xvfb xauth xdotool x11-utils groff-base locales clang-format"
     # the screen-reader test: a private session bus, the AT-SPI bus launcher
     # and the GObject bindings a screen reader's probe reads the tree with;
     # the Wayland test: Qt's Wayland platform plugin and weston's headless

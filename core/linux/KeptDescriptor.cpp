@@ -17,7 +17,7 @@ int MoveAboveLowNumbers(int fd)
 
 FileIdentity IdentityOf(int fd)
 {
-    struct stat st {};
+    struct stat st = {};
     if (fd < 0 || fstat(fd, &st) != 0)
         return {};
     return {st.st_dev, st.st_ino};

@@ -18,7 +18,7 @@ namespace {
 // then nothing is kept.
 FileIdentity CurrentNetns()
 {
-    struct stat st {};
+    struct stat st = {};
     if (stat("/proc/thread-self/ns/net", &st) != 0)
         return {};
     return {st.st_dev, st.st_ino};

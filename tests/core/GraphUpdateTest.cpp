@@ -115,8 +115,9 @@ TEST(GraphUpdateTest, ALayoutOfTheNewestColumnsDrawsThereWhatAWholeOneDraws)
                 wholeStrokes += whole.lines[l].strokes.size();
                 partStrokes += part.lines[l].strokes.size();
             }
-            if (fromX > whole.right - 50)
+            if (fromX > whole.right - 50) {
                 EXPECT_LT(partStrokes, wholeStrokes / 4) << "only what draws near";
+            }
         }
     }
 }

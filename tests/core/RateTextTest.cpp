@@ -105,6 +105,11 @@ TEST(SummaryLineTest, NamesTheDirectionAndEachFigureInItsOwnUnit)
 // for C++ streams, and puts both back afterwards.
 class CommaLocale {
 public:
+    // Before the constructor: after its #ifndef, clang-format 14 takes a
+    // short function for one outside the class and puts it on four lines,
+    // where 19 keeps it on one.
+    const std::string& name() const { return name_; }
+
     CommaLocale() : savedC_(std::setlocale(LC_NUMERIC, nullptr)), savedCpp_(std::locale())
     {
         std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
@@ -137,11 +142,6 @@ public:
             std::error_code ignored;
             std::filesystem::remove_all(madeDir_, ignored);
         }
-    }
-
-    const std::string& name() const
-    {
-        return name_;
     }
 
 private:

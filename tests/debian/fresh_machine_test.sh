@@ -7,8 +7,8 @@
 #   - the Linux suite (`make test-suite`);
 #   - the Windows build and its suite under that release's Wine
 #     (`make test-windows`).
-# Prints the versions of the compilers, Qt, Wine and clang it used and how
-# long each step took.
+# Prints the versions of the compilers, Qt, Wine, clang and clang-format it
+# used and how long each step took.
 #
 #   fresh_machine_test.sh SUITE ROOT_DIR     e.g. trixie build-trixie
 #
@@ -81,7 +81,7 @@ git -C "$tree" ls-files -z | (cd "$tree" && tar --null -T - -c) | tar -x -C "$ro
 
 status=0
 in_root "set-up" "make test-deps" || fail "the README's set-up failed on $suite"
-in_root "versions" "dpkg-query -W gcc g++ cmake qt6-base-dev libgtest-dev clang wine g++-mingw-w64-x86-64-posix"
+in_root "versions" "dpkg-query -W gcc g++ cmake qt6-base-dev libgtest-dev clang clang-format wine g++-mingw-w64-x86-64-posix"
 in_root "Linux suite" "make test-suite" || status=1
 in_root "Windows suite" "make test-windows" || status=1
 [ "$status" -eq 0 ] || fail "a suite failed on $suite (above)"

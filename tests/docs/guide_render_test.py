@@ -5,22 +5,21 @@ notices a stale copy.
 
     guide_render_test.py scripts/render-guide.py docs/GUIDE.md
 """
-import importlib.machinery
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
-import types
 import unittest
 import xml.etree.ElementTree as ET
 
 RENDERER, GUIDE = sys.argv[1], sys.argv[2]
-# The renderer's file name has a hyphen, so it is loaded by path.
-guide = types.ModuleType("render_guide")
-guide.__file__ = RENDERER
-importlib.machinery.SourceFileLoader("render_guide", RENDERER).exec_module(guide)
+# The renderer's library, the folder guide/ beside it, read from the source
+# tree without leaving a __pycache__ there.
+sys.path.insert(0, os.path.dirname(os.path.abspath(RENDERER)))
+sys.dont_write_bytecode = True
+import guide  # noqa: E402
 
 with open(GUIDE, encoding="utf-8") as f:
     SOURCE = f.read()

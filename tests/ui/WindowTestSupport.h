@@ -2,7 +2,8 @@
 // answers modal message boxes, and waiting until the toolkit has shown and
 // painted what it was told. WindowTestSupport.cpp beside it holds what does
 // not depend on the toolkit; each backend's folder supplies the rest (the
-// last part of this file) in its own WindowTestSupport.cpp.
+// last part of this file): qt/QtWindowTestSupport.cpp and
+// win32/Win32WindowTestSupport.cpp.
 #pragma once
 
 #include <functional>

@@ -64,11 +64,13 @@ constexpr Limits kPerStep{32 * 1024, 16, 8, 4};
 // table grows the first time it is used is the machine's affair.
 constexpr Limits kWholeRun{kUnbounded, 16, 8, 4};
 
+// Which of a Limits' members bounds a count.
+using LimitOf = long long Limits::*;
 struct Count {
     const char* what;
     const char* unit;
     long long (*of)(const ProcessMeter&);
-    long long Limits::*limit;
+    LimitOf limit;
 };
 const Count kCounts[] = {
     {"private bytes", " bytes", [](const ProcessMeter& m) { return static_cast<long long>(m.privateBytes); },
