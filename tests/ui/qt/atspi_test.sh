@@ -36,6 +36,9 @@ title=$vantrel_title
 launcher=/usr/libexec/at-spi-bus-launcher
 # The system's Python, which Debian's GObject bindings are for.
 python=/usr/bin/python3
+# Each line as it is printed: when ctest kills a check that hangs, its last
+# line says where.
+export PYTHONUNBUFFERED=1
 probe=$(dirname "$0")/atspi_probe.py
 
 require_tools "test a11y" Xvfb xdotool dbus-daemon "$python" "$launcher"

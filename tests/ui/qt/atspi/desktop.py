@@ -8,27 +8,67 @@ from gi.repository import Atspi
 
 from .tree import children, fail, focused
 
+# xdotool's own waits (--sync) have no end: a window that never maps, or a
+# focus request lost on a loaded machine, would hang the check until ctest
+# kills it, with nothing said. Every call here is bounded and says what it
+# waited for instead.
+XDOTOOL_SECONDS = 10
+
+
+def xdotool(*args):
+    """xdotool's output; a call that hangs or fails ends the check with its
+    command line."""
+    try:
+        return subprocess.run(["xdotool", *args], capture_output=True, text=True, check=True,
+                              timeout=XDOTOOL_SECONDS).stdout
+    except subprocess.TimeoutExpired:
+        fail(f"xdotool {' '.join(args)} did not return in {XDOTOOL_SECONDS} s")
+    except subprocess.CalledProcessError as error:
+        fail(f"xdotool {' '.join(args)} failed ({error.returncode}): {error.stderr.strip()}")
+
 
 def keys(*names):
-    subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
+    xdotool("key", "--delay", "30", *names)
 
 
 def click(node, button):
     extents = node.get_extents(Atspi.CoordType.SCREEN)
-    subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2),
-                    str(extents.y + extents.height // 2), "click", str(button)], check=True)
+    xdotool("mousemove", str(extents.x + extents.width // 2), str(extents.y + extents.height // 2),
+            "click", str(button))
 
 
-def window_of(title):
-    return int(subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
-                              capture_output=True, text=True, check=True).stdout.split()[0])
+def window_of(title, timeout=10):
+    """The shown window titled `title`, waited for as it maps."""
+    deadline = time.monotonic() + timeout
+    while True:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
+                               capture_output=True, text=True, timeout=XDOTOOL_SECONDS).stdout.split()
+        if found:
+            return int(found[0])
+        if time.monotonic() > deadline:
+            fail(f"no window titled {title!r} was shown within {timeout} s")
+        time.sleep(0.1)
+
+
+def give_focus(window, timeout=10):
+    """Asks X for the focus again until the window has it: a request made
+    while the window is still mapping is refused."""
+    deadline = time.monotonic() + timeout
+    while True:
+        subprocess.run(["xdotool", "windowfocus", str(window)], capture_output=True, timeout=XDOTOOL_SECONDS)
+        for _ in range(5):
+            if focused_window() == window:
+                return
+            time.sleep(0.1)
+        if time.monotonic() > deadline:
+            fail(f"the window {window} did not take the keyboard focus within {timeout} s")
 
 
 def focus_window(title):
     """As a window manager gives a window the keyboard focus and raises it."""
-    window = str(window_of(title))
-    subprocess.run(["xdotool", "windowraise", window], check=True)
-    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    window = window_of(title)
+    xdotool("windowraise", str(window))
+    give_focus(window)
 
 
 def in_front(window, other):
@@ -40,16 +80,13 @@ def in_front(window, other):
 
 
 def focused_window():
-    return int(subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True,
-                              check=True).stdout.split()[0])
+    return int(xdotool("getwindowfocus").split()[0])
 
 
 def focus_line(title, listing, index):
     """With the keyboard, as a person: Tab to the list, Home, then Down to
     the line."""
-    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
-                            capture_output=True, text=True, check=True).stdout.split()[0]
-    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    give_focus(window_of(title))
     for _ in range(8):
         if focused(listing) or any(focused(item) for item in children(listing)):
             break

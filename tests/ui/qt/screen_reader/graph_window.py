@@ -3,11 +3,10 @@ title, controls, figures and plot as a screen reader reads them; asked for
 again, the one window comes to the front; Escape closes it, and the focus
 goes back to the main window."""
 import re
-import subprocess
 
 from gi.repository import Atspi
 
-from atspi.desktop import click, focus_window, focused_window, in_front, window_of
+from atspi.desktop import click, focus_window, focused_window, in_front, window_of, xdotool
 from atspi.focus import check_one_focused, focused_objects
 from atspi.graph import GRAPH_TITLE, close_graph_by_escape, figure_labels, open_graph_by_keys
 from atspi.tree import children, describe, fail, focused, one, showing, wait_for, walk
@@ -35,8 +34,7 @@ def check_graph_window(pid, title, frame, focus, menus, item):
     graph = open_graph_by_keys(pid, menus)
     # The title a person sees on the window, exactly; the application is
     # still named by its own title.
-    shown_title = subprocess.run(["xdotool", "getwindowname", str(window_of(GRAPH_TITLE))], capture_output=True,
-                                 text=True, check=True).stdout.rstrip("\n")
+    shown_title = xdotool("getwindowname", str(window_of(GRAPH_TITLE))).rstrip("\n")
     if shown_title != GRAPH_TITLE:
         fail(f"the graph window is titled {shown_title!r}, not {GRAPH_TITLE!r}")
     if graph.get_parent().get_name() != title:

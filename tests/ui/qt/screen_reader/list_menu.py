@@ -43,7 +43,7 @@ def check_list_menu(pid, title, frame, focus, clipboard_program):
     keys("shift+F10")
     menus.wait_for_menu("Shift+F10")
     menus.choose("Copy All")
-    copied = subprocess.run([clipboard_program], capture_output=True, text=True, check=True).stdout
+    copied = subprocess.run([clipboard_program], capture_output=True, text=True, check=True, timeout=10).stdout
     lines = item_names(listing)
     if "\r" in copied or [figures_free(x) for x in copied.split("\n")] != [figures_free(x) for x in lines]:
         fail(f"the clipboard holds {copied!r}, not the All page's {len(lines)} lines apart by LF")
