@@ -40,6 +40,14 @@ python=/usr/bin/python3
 # line says where.
 export PYTHONUNBUFFERED=1
 probe=$(dirname "$0")/atspi_probe.py
+# Each check ends well inside ctest's limit, so that a hung one still
+# reports, with the program's log, instead of being killed silently.
+run_probe() {
+    local status=0
+    timeout 150 "$python" "$probe" "$@" || status=$?
+    [ "$status" -ne 124 ] || echo "the probe's '$1' did not end within 150 s" >&2
+    return "$status"
+}
 
 require_tools "test a11y" Xvfb xdotool dbus-daemon "$python" "$launcher"
 "$python" -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi' 2>/dev/null ||
@@ -67,10 +75,10 @@ export DBUS_SESSION_BUS_ADDRESS
 "$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
 server_pids+=($!)
 for _ in $(seq 100); do
-    "$python" "$probe" enable 2>/dev/null && break
+    run_probe enable 2>/dev/null && break
     sleep 0.1
 done
-"$python" "$probe" enable || fail "could not switch accessibility on"
+run_probe enable || fail "could not switch accessibility on"
 
 links=()
 [ "$mode" = toggle ] && ip link set lo up
@@ -86,16 +94,16 @@ fi
 app_pid=$!
 
 if [ "$mode" = tabs ]; then
-    "$python" "$probe" tabs "$app_pid" "$title" "${links[@]}" ||
+    run_probe tabs "$app_pid" "$title" "${links[@]}" ||
         fail "the page tab list is not what a screen reader should get"
 elif [ "$mode" = toggle ]; then
-    "$python" "$probe" toggle "$app_pid" "$title" ||
+    run_probe toggle "$app_pid" "$title" ||
         fail "a check box worked by its AT-SPI Toggle action did not run its handler"
 elif [ "$mode" = graph ]; then
-    "$python" "$probe" graph "$app_pid" "$title" "$clipboard_program" ||
+    run_probe graph "$app_pid" "$title" "$clipboard_program" ||
         fail "the lists' menu, the clipboard or the graph window is not what a person gets"
 else
-    "$python" "$probe" check "$app_pid" "$title" "$lines_program" | tee "$work/tree" ||
+    run_probe check "$app_pid" "$title" "$lines_program" | tee "$work/tree" ||
         fail "the accessible tree is not what a screen reader should get"
     [ -n "${VANTREL_ATSPI_TREE:-}" ] && cp "$work/tree" "$VANTREL_ATSPI_TREE"
 fi
