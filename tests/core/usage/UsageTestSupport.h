@@ -1,0 +1,164 @@
+// What the usage record's tests share: a folder of their own, a clock they
+// set, counter tables written as a list of rows, and looks at the record
+// and its folder from outside the code under test.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/counters/CounterTable.h"
+#include "core/usage/LocalDate.h"
+#include "core/usage/UsageClock.h"
+
+// A folder made for one test and removed with everything in it.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::random_device random;
+        path_ = std::filesystem::temp_directory_path() / ("vantrel-usage-" + std::to_string(random()) + "-" +
+                                                          std::to_string(random()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    std::string path() const { return path_.u8string(); }
+    std::string File(const std::string& name) const { return (path_ / name).u8string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// 2026-12-18 10:00:00 UTC.
+constexpr int64_t kDecember18At10 = 1797588000000LL;
+constexpr int64_t kDayMs = 86400000;
+
+class FakeUsageClock final : public UsageClock {
+public:
+    int64_t nowMs = kDecember18At10;
+    int64_t offsetSeconds = 0;  // the time zone: seconds east of UTC
+
+    int64_t NowMs() const override { return nowMs; }
+    LocalTime LocalTimeOf(int64_t unixMs) const override { return LocalTimeAtOffset(unixMs, offsetSeconds); }
+};
+
+// One interface of a read.
+struct Row {
+    uint64_t id;
+    const char* name;
+    uint64_t received;
+    uint64_t sent;
+    uint32_t type = 6;
+};
+
+inline CounterTable Table(int64_t readMs, const std::vector<Row>& rows)
+{
+    CounterTable table;
+    table.readMs = readMs;
+    for (const Row& row : rows) {
+        CounterRow* added = table.Add();
+        added->id = row.id;
+        added->index = static_cast<uint32_t>(row.id);
+        SetCounterText(added->name, row.name);
+        added->inOctets = row.received;
+        added->outOctets = row.sent;
+        added->type = row.type;
+    }
+    return table;
+}
+
+// A row of the `daily` view.
+struct DailyRow {
+    std::string interface;
+    std::string day;
+    uint64_t received;
+    uint64_t sent;
+
+    bool operator==(const DailyRow& other) const
+    {
+        return std::tie(interface, day, received, sent) ==
+               std::tie(other.interface, other.day, other.received, other.sent);
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const DailyRow& row)
+{
+    return out << "{" << row.interface << ", " << row.day << ", " << row.received << ", " << row.sent << "}";
+}
+
+// Runs `sql` on the database at `path` through a connection of its own,
+// read-only, as a user's sqlite3 would; every row's columns as text.
+inline std::vector<std::vector<std::string>> QueryFile(const std::string& path, const std::string& sql,
+                                                       std::string* error = nullptr)
+{
+    std::vector<std::vector<std::string>> rows;
+    sqlite3* db = nullptr;
+    int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    if (code == SQLITE_OK)
+        code = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+    while (code == SQLITE_OK || code == SQLITE_ROW) {
+        code = sqlite3_step(statement);
+        if (code != SQLITE_ROW)
+            break;
+        std::vector<std::string> row;
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            const unsigned char* text = sqlite3_column_text(statement, i);
+            row.push_back(text ? reinterpret_cast<const char*>(text) : "NULL");
+        }
+        rows.push_back(row);
+    }
+    if (error)
+        *error = code == SQLITE_DONE ? "" : sqlite3_errstr(code);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+}
+
+// The `daily` view, ordered by interface and day.
+inline std::vector<DailyRow> DailyOf(const std::string& path)
+{
+    std::vector<DailyRow> daily;
+    for (const auto& row :
+         QueryFile(path, "SELECT interface, day, received, sent FROM daily ORDER BY interface, day"))
+        daily.push_back({row[0], row[1], std::stoull(row[2]), std::stoull(row[3])});
+    return daily;
+}
+
+inline std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Every file in a folder, by name, with its bytes.
+inline std::map<std::string, std::string> FolderContents(const std::string& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(folder)))
+        contents[entry.path().filename().u8string()] = FileBytes(entry.path().u8string());
+    return contents;
+}
