@@ -18,10 +18,12 @@ int SqliteConnection::Open(const std::string& path, int flags)
     return code;
 }
 
-int SqliteConnection::Close()
+int SqliteConnection::Close(bool checkpoint)
 {
     if (!db_)
         return SQLITE_OK;
+    if (!checkpoint && opened_)
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     const int code = sqlite3_close(db_);
     db_ = nullptr;
     opened_ = false;

@@ -18,8 +18,11 @@ public:
     // connection stays closed and the result is SQLite's code, the failed
     // handle kept until Close for its error.
     int Open(const std::string& path, int flags);
-    // Closes it; returns sqlite3_close's code.
-    int Close();
+    // Closes it; returns sqlite3_close's code. Without `checkpoint`, the
+    // write-ahead log is not folded into the database, and neither it nor
+    // its index is removed: for a file that is not ours, or no longer at
+    // its name, whose neighbours' names may be another's by now.
+    int Close(bool checkpoint = true);
 
     sqlite3* get() const { return db_; }
     bool open() const { return db_ != nullptr && opened_; }

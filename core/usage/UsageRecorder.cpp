@@ -99,7 +99,7 @@ void UsageRecorder::Fail(UsageState state, std::string reason)
     state_ = state;
     reason_ = std::move(reason);
     if (state == UsageState::NotARecord)
-        db_.Close();  // without folding its log in: closing checkpoints only once it is known ours
+        db_.Close(false);
 }
 
 void UsageRecorder::Load()
@@ -141,15 +141,14 @@ void UsageRecorder::OpenRecord()
     // Until the file is known to be a record, closing it must not fold its
     // write-ahead log into it: nothing may change a file that is not ours.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    const bool readOnly = sqlite3_db_readonly(db, "main") == 1;
-
     auto failed = [this, db](int failure) {
         if (IsDamage(failure))
             return Fail(UsageState::NotARecord, path_ + ": a damaged usage record: " + sqlite3_errstr(failure));
         Fail(UsageState::Paused, SqliteFailureLine(path_, db, failure));
-        db_.Close();
+        db_.Close(false);
     };
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    const bool readOnly = sqlite3_db_readonly(db, "main") == 1;
     int64_t applicationId = 0;
     int64_t version = 0;
     bool found = false;
@@ -377,7 +376,7 @@ bool UsageRecorder::Commit()
     // Deleted by another process (the user's choice there): no record here
     // either.
     if (!PathExists(path_)) {
-        db_.Close();
+        db_.Close(false);
         pending_.Clear();
         state_ = UsageState::NoRecord;
         reason_.clear();

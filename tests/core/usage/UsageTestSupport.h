@@ -103,14 +103,16 @@ inline std::ostream& operator<<(std::ostream& out, const DailyRow& row)
     return out << "{" << row.interface << ", " << row.day << ", " << row.received << ", " << row.sent << "}";
 }
 
-// Runs `sql` on the database at `path` through a connection of its own,
-// read-only, as a user's sqlite3 would; every row's columns as text.
+// Runs `sql` on the database at `path` through a connection of its own, as
+// a user's sqlite3 would; every row's columns as text. Read and write, never
+// creating: a read-only connection would leave SQLite's files beside the
+// database when it closes.
 inline std::vector<std::vector<std::string>> QueryFile(const std::string& path, const std::string& sql,
                                                        std::string* error = nullptr)
 {
     std::vector<std::vector<std::string>> rows;
     sqlite3* db = nullptr;
-    int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* statement = nullptr;
     if (code == SQLITE_OK)
         code = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
