@@ -101,9 +101,10 @@ uint32_t DiskFullErrorCode()
 std::string WhyNotWritable(const std::string& path)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    if (fd >= 0)
+        close(fd);
+    else if (errno != ENOENT)
         return SystemErrorText(static_cast<uint32_t>(errno));
-    close(fd);
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     if (faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0)

@@ -104,13 +104,16 @@ std::string SqliteFailureLine(const std::string& path, sqlite3* db, int code)
     // of opening; a full disk it tells by its own code alone.
     if (primary == SQLITE_FULL)
         return path + ": " + SystemErrorText(DiskFullErrorCode());
-    const int system = db ? sqlite3_system_errno(db) : 0;
-    if (system != 0 && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN))
-        return path + ": " + SystemErrorText(static_cast<uint32_t>(system));
-    if (primary == SQLITE_READONLY) {
+    // A file that cannot be opened for writing is opened for reading
+    // instead, and the code SQLite keeps is of that second try (a file that
+    // is not there): the file or its folder says why.
+    if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) {
         const std::string why = WhyNotWritable(path);
         if (!why.empty())
             return path + ": " + why;
     }
+    const int system = db ? sqlite3_system_errno(db) : 0;
+    if (system != 0 && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN))
+        return path + ": " + SystemErrorText(static_cast<uint32_t>(system));
     return path + ": " + sqlite3_errstr(code);
 }

@@ -34,9 +34,10 @@ LocalTime SystemLocalTime(int64_t unixMs);
 // (table/TableReadLog.h): SQLite says "full" without the system's code.
 uint32_t DiskFullErrorCode();
 
-// Why the file at `path` cannot be written, or its folder cannot take
-// the files SQLite keeps beside it, in the system's words ("Permission
-// denied", "Read-only file system"); empty when both can. Changes nothing.
+// Why the file at `path` (or, while there is none, its folder) cannot be
+// written, in the system's words ("Permission denied", "Read-only file
+// system"); empty when it can, or the system cannot tell without making a
+// file. Changes nothing.
 std::string WhyNotWritable(const std::string& path);
 
 // Renames `from` to `to` unless `to` exists: of two processes that make a

@@ -163,12 +163,19 @@ uint32_t DiskFullErrorCode()
 
 std::string WhyNotWritable(const std::string& path)
 {
-    const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return SystemErrorText(GetLastError());
-    CloseHandle(file);
-    return {};
+    const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                    nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return {};
+    }
+    const DWORD code = GetLastError();
+    // No file yet: whether one can be made there is the folder's to say,
+    // and a made one would be left behind; SQLite's own words stand.
+    if (code == ERROR_FILE_NOT_FOUND)
+        return {};
+    return SystemErrorText(code);
 }
 
 RenameOutcome RenameWithoutReplacing(const std::string& from, const std::string& to, std::string* error)

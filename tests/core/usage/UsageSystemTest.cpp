@@ -162,7 +162,11 @@ TEST(WhyNotWritableTest, SaysNothingOfAWritableFileAndTheSystemsWordsOtherwise)
     WriteFile(file, "bytes");
     EXPECT_EQ(WhyNotWritable(file), "");
     EXPECT_EQ(FileBytes(file), "bytes");
-    EXPECT_FALSE(WhyNotWritable(folder.File("missing")).empty());
+    EXPECT_EQ(WhyNotWritable(folder.File("missing")), "");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(folder.File("missing"))));
+#ifndef _WIN32
+    EXPECT_EQ(WhyNotWritable(folder.File("no-folder") + "/record"), "No such file or directory");
+#endif
 }
 
 }  // namespace
