@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/usage/UsageRecorder.h"
+#include "RecordLook.h"
 #include "UsageTestSupport.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "RecordFixtures.h"
 #include "core/usage/RecordSchema.h"
 #include "core/usage/UsageRecorder.h"
+#include "RecordLook.h"
 #include "UsageTestSupport.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/usage/UsageRecorder.h"
+#include "RecordLook.h"
 #include "UsageTestSupport.h"
 
 namespace {

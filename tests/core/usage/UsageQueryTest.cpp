@@ -10,6 +10,7 @@
 
 #include "core/usage/UsageRecorder.h"
 #include "core/usage/UsageText.h"
+#include "RecordLook.h"
 #include "UsageTestSupport.h"
 
 namespace {

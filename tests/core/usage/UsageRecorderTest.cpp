@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/usage/UsageRecorder.h"
+#include "RecordLook.h"
 #include "UsageTestSupport.h"
 
 namespace {
