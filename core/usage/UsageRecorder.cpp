@@ -180,7 +180,13 @@ void UsageRecorder::OpenRecord()
 
     if (!readOnly)
         db_.Exec("PRAGMA journal_mode = WAL");
+    // A commit in the log is safe from a killed process; only a power cut
+    // may lose the last ones, never the record. The log is folded in every
+    // hundred pages (a few minutes of commits) and kept short, so that it
+    // adds little to the record's size.
     db_.Exec("PRAGMA synchronous = NORMAL");
+    db_.Exec("PRAGMA wal_autocheckpoint = 100");
+    db_.Exec("PRAGMA journal_size_limit = 524288");
     int64_t recording = 0;
     code = ReadSetting(db, kSettingRecording, &recording, &found);
     if (code != SQLITE_OK)
