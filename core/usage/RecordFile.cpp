@@ -123,11 +123,19 @@ std::string RemoveRecordFiles(const std::string& path)
     for (const std::string& companion : CompanionFiles(path))
         files.push_back(companion);
     for (const std::string& name : files) {
-        std::error_code error;
-        fs::remove(fs::u8path(name), error);
-        if (error)
-            return name + ": " + ErrorText(error);
+        const std::string why = RemoveFile(name);
+        if (!why.empty())
+            return why;
     }
+    return {};
+}
+
+std::string RemoveFile(const std::string& path)
+{
+    std::error_code error;
+    fs::remove(fs::u8path(path), error);
+    if (error)
+        return path + ": " + ErrorText(error);
     return {};
 }
 

@@ -32,6 +32,10 @@ std::vector<std::string> CompanionFiles(const std::string& path);
 // Makes the folder the record goes in. Empty, or the line that says why not.
 std::string MakeRecordFolder(const std::string& path);
 
+// Removes one file; a file that is not there is no failure. Empty, or why
+// not.
+std::string RemoveFile(const std::string& path);
+
 // Removes the record and its companions. Empty, or why not.
 std::string RemoveRecordFiles(const std::string& path);
 

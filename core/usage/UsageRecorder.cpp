@@ -125,6 +125,12 @@ void UsageRecorder::OpenRecord()
         break;
     }
 
+    // What SQLite makes beside a database it opens (an empty log, the log's
+    // index) goes again with a file found not to be a record.
+    std::vector<std::string> madeBeside;
+    for (const std::string& companion : CompanionFiles(path_))
+        if (!PathExists(companion))
+            madeBeside.push_back(companion);
     // Never SQLITE_OPEN_CREATE: a file gone since the look stays gone.
     int code = db_.Open(path_, SQLITE_OPEN_READWRITE);
     if (code != SQLITE_OK) {
@@ -141,9 +147,14 @@ void UsageRecorder::OpenRecord()
     // Until the file is known to be a record, closing it must not fold its
     // write-ahead log into it: nothing may change a file that is not ours.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    auto failed = [this, db](int failure) {
+    auto notARecord = [this, &madeBeside](const std::string& what) {
+        Fail(UsageState::NotARecord, path_ + ": " + what);
+        for (const std::string& made : madeBeside)
+            RemoveFile(made);
+    };
+    auto failed = [this, db, &notARecord](int failure) {
         if (IsDamage(failure))
-            return Fail(UsageState::NotARecord, path_ + ": a damaged usage record: " + sqlite3_errstr(failure));
+            return notARecord(std::string("a damaged usage record: ") + sqlite3_errstr(failure));
         Fail(UsageState::Paused, SqliteFailureLine(path_, db, failure));
         db_.Close(false);
     };
@@ -159,11 +170,10 @@ void UsageRecorder::OpenRecord()
         return failed(code);
     // The header said so; the write-ahead log may say otherwise.
     if (applicationId != kUsageRecordApplicationId)
-        return Fail(UsageState::NotARecord, path_ + ": not a usage record: another program's SQLite database");
+        return notARecord("not a usage record: another program's SQLite database");
     if (version > UsageRecordVersion())
-        return Fail(UsageState::NotARecord, path_ + ": a usage record of a newer version (" +
-                                                std::to_string(version) + ") than this program reads (" +
-                                                std::to_string(UsageRecordVersion()) + ")");
+        return notARecord("a usage record of a newer version (" + std::to_string(version) +
+                          ") than this program reads (" + std::to_string(UsageRecordVersion()) + ")");
     if (version < UsageRecordVersion()) {
         if (readOnly)
             return Fail(UsageState::Paused, path_ + ": " + WhyNotWritable(path_));
@@ -176,7 +186,7 @@ void UsageRecorder::OpenRecord()
     if (code != SQLITE_OK)
         return failed(code);
     if (!missing.empty())
-        return Fail(UsageState::NotARecord, path_ + ": a damaged usage record: it has no " + missing);
+        return notARecord("a damaged usage record: it has no " + missing);
 
     if (!readOnly)
         db_.Exec("PRAGMA journal_mode = WAL");

@@ -95,6 +95,17 @@ std::vector<BadFileCase> BadFileCases()
              WriteFile(path, FileBytes(path).substr(0, 60));
          },
          "not a usage record: not an SQLite database"},
+        // Its header and schema whole, every other page overwritten.
+        {"RecordWithItsPagesOverwritten",
+         [](const std::string& path) {
+             MakeRecord(path);
+             std::string bytes = FileBytes(path);
+             ASSERT_GT(bytes.size(), 8192u);
+             for (size_t i = 4096; i < bytes.size(); ++i)
+                 bytes[i] = static_cast<char>(i * 7);
+             WriteFile(path, bytes);
+         },
+         "a damaged usage record: database disk image is malformed"},
         {"AnotherProgramsDatabase",
          [](const std::string& path) {
              Sql(path, "CREATE TABLE daily(interface, day, received, sent); INSERT INTO daily VALUES('eth0', 1, 2, 3);");
