@@ -94,7 +94,8 @@ RecordFileCheck CheckRecordFile(const std::string& path, int newestVersion)
                            ") than this program reads (" + std::to_string(newestVersion) + ")");
     // The size in the header counts when the change counter vouches for it.
     const uint64_t pages = BigEndian(header, kPageCountAt, 4);
-    if (BigEndian(header, kChangeCounterAt, 4) == BigEndian(header, kValidForAt, 4) && pages * pageSize > size)
+    if (BigEndian(header, kChangeCounterAt, 4) == BigEndian(header, kValidForAt, 4) &&
+        pages * pageSize > size)
         return Verdict(RecordFileKind::NotARecord, path,
                        "a damaged usage record: the file has " + std::to_string(size) + " of its " +
                            std::to_string(pages * pageSize) + " bytes");
@@ -145,7 +146,8 @@ std::string MoveAside(const std::string& path, const std::string& stamp, std::st
     const std::string stem = file.stem().u8string();
     const std::string extension = file.extension().u8string();
     const std::string folder = file.parent_path().u8string();
-    const std::string separator = folder.empty() ? "" : std::string(1, static_cast<char>(fs::path::preferred_separator));
+    const std::string separator =
+        folder.empty() ? "" : std::string(1, static_cast<char>(fs::path::preferred_separator));
     for (int attempt = 1; attempt < 1000; ++attempt) {
         const std::string number = attempt == 1 ? "" : "-" + std::to_string(attempt);
         const std::string target = folder + separator + stem + "-kept-" + stamp + number + extension;

@@ -86,8 +86,8 @@ int MigrateRecord(sqlite3* db, const std::vector<RecordMigration>& steps, std::s
     int version = 0;
     code = UserVersion(db, &version);
     if (code == SQLITE_OK && !steps.empty() && version > steps.back().toVersion) {
-        *error = "version " + std::to_string(version) + " is newer than " +
-                 std::to_string(steps.back().toVersion);
+        *error =
+            "version " + std::to_string(version) + " is newer than " + std::to_string(steps.back().toVersion);
         code = SQLITE_MISMATCH;
     }
     for (const RecordMigration& step : steps) {

@@ -19,7 +19,8 @@ constexpr int64_t kUnixEpochAsFileTimeMs = 11644473600000LL;
 
 std::wstring Wide(const std::string& utf8)
 {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
     return wide;
@@ -142,7 +143,8 @@ std::string ThisBootIdentity(std::string* error)
 LocalTime SystemLocalTime(int64_t unixMs)
 {
     const int64_t fileTime = (unixMs + kUnixEpochAsFileTimeMs) * 10000;
-    FILETIME asFileTime{static_cast<DWORD>(fileTime), static_cast<DWORD>(static_cast<uint64_t>(fileTime) >> 32)};
+    FILETIME asFileTime{static_cast<DWORD>(fileTime),
+                        static_cast<DWORD>(static_cast<uint64_t>(fileTime) >> 32)};
     SYSTEMTIME utc{};
     SYSTEMTIME local{};
     if (fileTime < 0 || !FileTimeToSystemTime(&asFileTime, &utc) ||
@@ -163,9 +165,9 @@ uint32_t DiskFullErrorCode()
 
 std::string WhyNotWritable(const std::string& path)
 {
-    const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-                                    nullptr);
+    const HANDLE file =
+        CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);
         return {};

@@ -238,7 +238,8 @@ TEST_F(KernelCounters, EveryLinkListedWithTheKernelsOwnCounters)
         EXPECT_EQ(row.id, ip[i].index);
         EXPECT_EQ(row.operStatus, ExpectedOperStatus(ip[i])) << "ip says " << ip[i].state;
         // The usage record leaves the loopback out of "All but loopback".
-        EXPECT_EQ(row.type, ip[i].linkType == "loopback" ? kLoopbackIfType : 6u) << "ip says " << ip[i].linkType;
+        EXPECT_EQ(row.type, ip[i].linkType == "loopback" ? kLoopbackIfType : 6u)
+            << "ip says " << ip[i].linkType;
         EXPECT_EQ(row.Description(), "");
     }
 }

@@ -45,8 +45,9 @@ protected:
 
     void SetReadOnly(bool readOnly)
     {
-        ASSERT_EQ(mount(nullptr, folder_.path().c_str(), nullptr, MS_REMOUNT | (readOnly ? MS_RDONLY : 0), nullptr),
-                  0)
+        ASSERT_EQ(
+            mount(nullptr, folder_.path().c_str(), nullptr, MS_REMOUNT | (readOnly ? MS_RDONLY : 0), nullptr),
+            0)
             << std::strerror(errno);
     }
 

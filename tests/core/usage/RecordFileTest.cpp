@@ -29,7 +29,8 @@ std::map<std::string, std::string> FilesBesideTheIndex(const std::string& folder
 void Sql(const std::string& path, const char* sql, bool checkpointOnClose = true)
 {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+              SQLITE_OK);
     if (!checkpointOnClose)
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
@@ -50,7 +51,8 @@ void MakeRecord(const std::string& path)
         for (int i = 0; i < 8; ++i)
             names.push_back("if" + std::to_string(i));
         for (int i = 0; i < 8; ++i)
-            rows.push_back({uint64_t(i + 1), names[i].c_str(), uint64_t(day + 1) * 1000, uint64_t(day + 1) * 10});
+            rows.push_back(
+                {uint64_t(i + 1), names[i].c_str(), uint64_t(day + 1) * 1000, uint64_t(day + 1) * 10});
         program.Credit(Table((day + 1) * kUsageCommitIntervalMs, rows));
     }
 }
@@ -80,7 +82,8 @@ std::vector<BadFileCase> BadFileCases()
          "not a usage record: not an SQLite database"},
         {"Text", [](const std::string& path) { WriteFile(path, "month,received\n2026-12,1000\n"); },
          "not a usage record: not an SQLite database"},
-        {"Empty", [](const std::string& path) { WriteFile(path, ""); }, "not a usage record: the file is empty"},
+        {"Empty", [](const std::string& path) { WriteFile(path, ""); },
+         "not a usage record: the file is empty"},
         {"TruncatedRecord",
          [](const std::string& path) {
              MakeRecord(path);
@@ -108,14 +111,17 @@ std::vector<BadFileCase> BadFileCases()
          "a damaged usage record: database disk image is malformed"},
         {"AnotherProgramsDatabase",
          [](const std::string& path) {
-             Sql(path, "CREATE TABLE daily(interface, day, received, sent); INSERT INTO daily VALUES('eth0', 1, 2, 3);");
+             Sql(path,
+                 "CREATE TABLE daily(interface, day, received, sent); INSERT INTO daily VALUES('eth0', 1, 2, "
+                 "3);");
          },
          "not a usage record: another program's SQLite database"},
         // Its newest rows only in its write-ahead log: moved with it, never
         // folded in.
         {"AnotherProgramsDatabaseWithItsLog",
          [](const std::string& path) {
-             Sql(path, "PRAGMA journal_mode = WAL; CREATE TABLE notes(text); INSERT INTO notes VALUES('kept');",
+             Sql(path,
+                 "PRAGMA journal_mode = WAL; CREATE TABLE notes(text); INSERT INTO notes VALUES('kept');",
                  false);
              ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
          },
@@ -199,7 +205,8 @@ TEST(KeptFileTest, ANameThatIsTakenIsNeverReplaced)
     EXPECT_EQ(kept, folder.File("usage-kept-2026-12-18-100000-3.sqlite3"));
     EXPECT_EQ(FileBytes(kept), "not a record");
     EXPECT_EQ(FileBytes(folder.File("usage-kept-2026-12-18-100000.sqlite3")), "kept earlier");
-    EXPECT_EQ(FileBytes(folder.File("usage-kept-2026-12-18-100000-2.sqlite3-wal")), "a log without its database");
+    EXPECT_EQ(FileBytes(folder.File("usage-kept-2026-12-18-100000-2.sqlite3-wal")),
+              "a log without its database");
 }
 
 // The other program's database, moved aside with its log, still holds what
@@ -209,7 +216,8 @@ TEST(KeptFileTest, AnotherProgramsDatabaseKeepsItsLogsRows)
     TempFolder folder;
     FakeUsageClock clock;
     const std::string path = folder.File("usage.sqlite3");
-    Sql(path, "PRAGMA journal_mode = WAL; CREATE TABLE notes(text); INSERT INTO notes VALUES('kept');", false);
+    Sql(path, "PRAGMA journal_mode = WAL; CREATE TABLE notes(text); INSERT INTO notes VALUES('kept');",
+        false);
     UsageRecorder program(path, clock, "boot");
     program.Load();
     std::string kept;

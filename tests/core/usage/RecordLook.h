@@ -69,4 +69,3 @@ inline std::vector<DailyRow> DailyOf(const std::string& path)
         daily.push_back({row[0], row[1], std::stoull(row[2]), std::stoull(row[3])});
     return daily;
 }
-

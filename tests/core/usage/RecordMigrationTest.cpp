@@ -62,13 +62,13 @@ TEST_F(Version1RecordTest, CountsOnFromTheCountersItHolds)
     {
         UsageRecorder program(path_, clock_, "fixture-boot");
         program.Load();
-        program.Credit(Table(200000, {{1, "lo", 10, 10, kLoopbackIfType},
-                                      {2, "eth0", 5000500, 600050},
-                                      {3, "wlan0", 800, 80}}));
+        program.Credit(
+            Table(200000,
+                  {{1, "lo", 10, 10, kLoopbackIfType}, {2, "eth0", 5000500, 600050}, {3, "wlan0", 800, 80}}));
         EXPECT_EQ(program.State(), UsageState::Recording) << program.Reason();
     }
-    const auto today =
-        QueryFile(path_, "SELECT interface, received, sent FROM daily WHERE day = '2026-12-18' ORDER BY interface");
+    const auto today = QueryFile(
+        path_, "SELECT interface, received, sent FROM daily WHERE day = '2026-12-18' ORDER BY interface");
     EXPECT_EQ(today, (std::vector<std::vector<std::string>>{
                          {"eth0", "4500", "450"}, {"lo", "10", "10"}, {"wlan0", "11", "1"}}));
     EXPECT_EQ(QueryFile(path_, "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
@@ -120,7 +120,8 @@ TEST(RecordMigrationTest, StepsRunInOneTransactionAllOrNone)
             EXPECT_NE(code, SQLITE_OK);
             EXPECT_NE(error.find("making version 3"), std::string::npos) << error;
         }
-        EXPECT_EQ(QueryFile(path, "PRAGMA user_version"), (std::vector<std::vector<std::string>>{{c.version}}));
+        EXPECT_EQ(QueryFile(path, "PRAGMA user_version"),
+                  (std::vector<std::vector<std::string>>{{c.version}}));
         EXPECT_EQ(QueryFile(path, "SELECT group_concat(name) FROM pragma_table_info('interface')"),
                   (std::vector<std::vector<std::string>>{{c.columns}}));
         EXPECT_EQ(DailyOf(path), daily);

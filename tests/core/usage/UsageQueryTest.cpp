@@ -140,13 +140,14 @@ TEST_F(UsageQueryTest, TheChartHoldsTheLast31DaysTodayLast)
 TEST_F(UsageQueryTest, TheMonthlyViewFollowsTheMonthStartDay)
 {
     const std::string path = folder_.File("usage.sqlite3");
-    const std::string eth0 = "SELECT month, received, sent FROM monthly WHERE interface = 'eth0' ORDER BY month";
-    EXPECT_EQ(QueryFile(path, eth0), (std::vector<std::vector<std::string>>{
-                                         {"2026-11", "3000000", "30000"}, {"2026-12", "4958", "503"}}));
+    const std::string eth0 =
+        "SELECT month, received, sent FROM monthly WHERE interface = 'eth0' ORDER BY month";
+    EXPECT_EQ(QueryFile(path, eth0), (std::vector<std::vector<std::string>>{{"2026-11", "3000000", "30000"},
+                                                                            {"2026-12", "4958", "503"}}));
     ASSERT_TRUE(recorder_->SetMonthStartDay(15));
     EXPECT_EQ(QueryFile(path, eth0), (std::vector<std::vector<std::string>>{{"2026-10", "1000000", "10000"},
-                                                                          {"2026-11", "2000300", "20030"},
-                                                                          {"2026-12", "4658", "473"}}));
+                                                                            {"2026-11", "2000300", "20030"},
+                                                                            {"2026-12", "4658", "473"}}));
 }
 
 TEST_F(UsageQueryTest, TheMonthStartDayIsKeptInTheRecordAndOnlyFrom1To28)
@@ -172,7 +173,9 @@ TEST(UsageTextTest, LinesAreWrittenInTheWindowsForm)
         {UsagePeriod::Today, {1234567890, 120000000}, "Today: received 1.23 GB, sent 120 MB, total 1.35 GB"},
         {UsagePeriod::Yesterday, {0, 0}, "Yesterday: received 0 B, sent 0 B, total 0 B"},
         {UsagePeriod::ThisMonth, {999, 1}, "This month: received 999 B, sent 1 B, total 1.00 kB"},
-        {UsagePeriod::LastMonth, {52000000000000, 9876543210}, "Last month: received 52.0 TB, sent 9.88 GB, total 52.0 TB"},
+        {UsagePeriod::LastMonth,
+         {52000000000000, 9876543210},
+         "Last month: received 52.0 TB, sent 9.88 GB, total 52.0 TB"},
         {UsagePeriod::Today, {UINT64_MAX, 5}, "Today: received 18.4 EB, sent 5 B, total 18.4 EB"},
     };
     for (const auto& c : cases) {

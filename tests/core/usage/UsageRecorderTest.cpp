@@ -80,8 +80,10 @@ TEST_F(UsageRecorderTest, TurningRecordingOnMakesTheFolderAndAWholeRecord)
 
     // Nothing beside it but SQLite's own files.
     for (const auto& [name, bytes] : FolderContents(folder_.File("share") + "/vantrel"))
-        EXPECT_TRUE(name == "usage.sqlite3" || name == "usage.sqlite3-wal" || name == "usage.sqlite3-shm") << name;
-    EXPECT_EQ(QueryFile(deep, "PRAGMA application_id"), (std::vector<std::vector<std::string>>{{"1450472044"}}));
+        EXPECT_TRUE(name == "usage.sqlite3" || name == "usage.sqlite3-wal" || name == "usage.sqlite3-shm")
+            << name;
+    EXPECT_EQ(QueryFile(deep, "PRAGMA application_id"),
+              (std::vector<std::vector<std::string>>{{"1450472044"}}));
     EXPECT_EQ(QueryFile(deep, "PRAGMA user_version"), (std::vector<std::vector<std::string>>{{"1"}}));
     EXPECT_EQ(QueryFile(deep, "PRAGMA journal_mode"), (std::vector<std::vector<std::string>>{{"wal"}}));
     EXPECT_EQ(QueryFile(deep, "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));

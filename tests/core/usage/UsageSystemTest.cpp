@@ -31,7 +31,8 @@ TEST(UsageRecordPathTest, IsInTheLocalApplicationDataFolder)
         std::map<std::string, std::string> environment;
         const char* path;
     } cases[] = {
-        {{{"LOCALAPPDATA", "C:\\Users\\ana\\AppData\\Local"}}, "C:\\Users\\ana\\AppData\\Local\\Vantrel\\usage.sqlite3"},
+        {{{"LOCALAPPDATA", "C:\\Users\\ana\\AppData\\Local"}},
+         "C:\\Users\\ana\\AppData\\Local\\Vantrel\\usage.sqlite3"},
         {{{"LOCALAPPDATA", "D:\\Data\\"}}, "D:\\Data\\Vantrel\\usage.sqlite3"},
     };
     for (const auto& c : cases) {
@@ -151,7 +152,8 @@ TEST(RenameWithoutReplacingTest, NeverTakesTheNameOfAnotherFile)
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(from)));
 
     error.clear();
-    EXPECT_EQ(RenameWithoutReplacing(folder.File("missing"), folder.File("other"), &error), RenameOutcome::Failed);
+    EXPECT_EQ(RenameWithoutReplacing(folder.File("missing"), folder.File("other"), &error),
+              RenameOutcome::Failed);
     EXPECT_FALSE(error.empty());
 }
 

@@ -22,8 +22,8 @@ public:
     TempFolder()
     {
         std::random_device random;
-        path_ = std::filesystem::temp_directory_path() / ("vantrel-usage-" + std::to_string(random()) + "-" +
-                                                          std::to_string(random()));
+        path_ = std::filesystem::temp_directory_path() /
+                ("vantrel-usage-" + std::to_string(random()) + "-" + std::to_string(random()));
         std::filesystem::create_directories(path_);
     }
     ~TempFolder()
