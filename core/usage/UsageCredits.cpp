@@ -36,25 +36,40 @@ int RecordingIsOn(sqlite3* db, bool* on)
     return Done(code);
 }
 
-int CreditDay(sqlite3* db, const std::string& day, const std::string& name, const Growth& growth)
-{
-    // The interface's loopback flag follows what the system says of it.
-    SqliteStatement addInterface(db,
-                                 "INSERT INTO interface(name, loopback) VALUES (?1, ?2) "
-                                 "ON CONFLICT(name) DO UPDATE SET loopback = excluded.loopback "
-                                 "WHERE loopback <> excluded.loopback");
-    addInterface.Bind(1, name).Bind(2, int64_t{growth.loopback});
-    int code = Done(addInterface.Step());
-    if (code != SQLITE_OK)
-        return code;
-    SqliteStatement add(db,
-                        "INSERT INTO day_total(day, interface, received, sent) "
-                        "SELECT ?1, id, ?3, ?4 FROM interface WHERE name = ?2 "
-                        "ON CONFLICT(day, interface) DO UPDATE SET "
-                        "received = received + excluded.received, sent = sent + excluded.sent");
-    add.Bind(1, day).Bind(2, name).BindUnsigned(3, growth.received).BindUnsigned(4, growth.sent);
-    return Done(add.Step());
-}
+// Adds a day's bytes to an interface's total, making its row (and the
+// interface's) with the first bytes.
+class DayCredit {
+public:
+    explicit DayCredit(sqlite3* db)
+        // The interface's loopback flag follows what the system says of it.
+        : addInterface_(db,
+                        "INSERT INTO interface(name, loopback) VALUES (?1, ?2) "
+                        "ON CONFLICT(name) DO UPDATE SET loopback = excluded.loopback "
+                        "WHERE loopback <> excluded.loopback"),
+          add_(db,
+               "INSERT INTO day_total(day, interface, received, sent) "
+               "SELECT ?1, id, ?3, ?4 FROM interface WHERE name = ?2 "
+               "ON CONFLICT(day, interface) DO UPDATE SET "
+               "received = received + excluded.received, sent = sent + excluded.sent")
+    {
+    }
+
+    int Add(const std::string& day, const std::string& name, const Growth& growth)
+    {
+        addInterface_.Reset();
+        addInterface_.Bind(1, name).Bind(2, int64_t{growth.loopback});
+        const int code = Done(addInterface_.Step());
+        if (code != SQLITE_OK)
+            return code;
+        add_.Reset();
+        add_.Bind(1, day).Bind(2, name).BindUnsigned(3, growth.received).BindUnsigned(4, growth.sent);
+        return Done(add_.Step());
+    }
+
+private:
+    SqliteStatement addInterface_;
+    SqliteStatement add_;
+};
 
 }  // namespace
 
@@ -290,10 +305,11 @@ int PendingCredits::Credit(sqlite3* db, const std::string& boot, bool* wrote)
         *wrote = true;
     }
 
+    DayCredit credit(db);
     for (const auto& [dayAndName, bytes] : growth) {
         if (bytes.received == 0 && bytes.sent == 0)
             continue;
-        const int code = CreditDay(db, dayAndName.first, dayAndName.second, bytes);
+        const int code = credit.Add(dayAndName.first, dayAndName.second, bytes);
         if (code != SQLITE_OK)
             return code;
         *wrote = true;
