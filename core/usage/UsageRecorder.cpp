@@ -1,5 +1,6 @@
 #include "core/usage/UsageRecorder.h"
 
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <utility>
@@ -65,12 +66,16 @@ std::string MissingObject(sqlite3* db, int* code)
     return {};
 }
 
-// A name of the record's folder no other process picks at the same time.
+// A name of the record's folder no other process picks at the same time:
+// the system's randomness, and the steady clock's ticks in case a runtime
+// gives every process the same "random" numbers.
 std::string TemporaryName(const std::string& path)
 {
     std::random_device random;
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".new-%08x%08x", random(), random());
+    const auto ticks =
+        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".new-%08x%08x-%llx", random(), random(), ticks);
     return path + suffix;
 }
 
