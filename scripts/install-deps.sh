@@ -5,12 +5,13 @@
 set -euo pipefail
 
 declare -A PACKAGES=(
-    # compiler, build system, libmnl for netlink, Qt 6 Widgets with its
-    # platform plugins (xcb, offscreen), rsvg-convert to draw the window
-    # icon's PNGs from the SVG and a font for fontconfig to put in place of
-    # the form's font, and Python to render the user's guide for the manual
-    # page, the AppStream description and the zip's README
-    [build]="g++ cmake make pkg-config libmnl-dev qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins librsvg2-bin libgl-dev fonts-dejavu-core python3"
+    # compiler, build system, libmnl for netlink, SQLite for the usage
+    # record, Qt 6 Widgets with its platform plugins (xcb, offscreen),
+    # rsvg-convert to draw the window icon's PNGs from the SVG and a font for
+    # fontconfig to put in place of the form's font, and Python to render the
+    # user's guide for the manual page, the AppStream description and the
+    # zip's README
+    [build]="g++ cmake make pkg-config libmnl-dev libsqlite3-dev qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins librsvg2-bin libgl-dev fonts-dejavu-core python3"
     # GoogleTest, iproute2 for the network-namespace tests, an X server and
     # the tools that find and close the real window under it, groff to check
     # the guide's manual page, the character maps localedef needs to make a

@@ -30,10 +30,15 @@ struct CounterRow {
     uint64_t inOctets = 0;
     uint64_t outOctets = 0;
     uint32_t operStatus = 0;  // MIB-II ifOperStatus: 1 up, 2 down, ...
+    uint32_t type = 0;        // IANA ifType: 6 Ethernet, 24 the software loopback, ...
 
     std::string_view Name() const { return name.data(); }
     std::string_view Description() const { return description.data(); }
 };
+
+// The IANA ifType of the software loopback: its traffic never leaves the
+// machine.
+constexpr uint32_t kLoopbackIfType = 24;
 
 struct CounterTable {
     uint32_t status = 0;  // system error code of the read; 0 is success

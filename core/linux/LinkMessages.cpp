@@ -158,6 +158,7 @@ void LinkDump::Add(const MIB_IFROW& row, const LinkState& state, const LinkOctet
             listed->inOctets = octets.in;
             listed->outOctets = octets.out;
             listed->operStatus = Rfc2863OperStatus(state.flags, state.operState);
+            listed->type = row.dwType;
         }
     }
     if (room_ == 0)

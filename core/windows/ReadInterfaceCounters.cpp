@@ -47,6 +47,7 @@ uint32_t ReadInterfaceCounters(CounterTable& table)
         counters->inOctets = row.InOctets;
         counters->outOctets = row.OutOctets;
         counters->operStatus = static_cast<uint32_t>(row.OperStatus);
+        counters->type = static_cast<uint32_t>(row.Type);
     }
     FreeMibTable(rows);
     return table.status;

@@ -36,6 +36,7 @@ struct IpLink {
     bool up = false;       // UP among its flags
     bool lowerUp = false;  // LOWER_UP among them
     std::string state;     // UP, DOWN, LOWERLAYERDOWN, UNKNOWN, ...
+    std::string linkType;  // after "link/": ether, loopback, ...
 };
 
 // The links of the thread's namespace in the order `ip` lists them, which
@@ -60,6 +61,8 @@ std::vector<IpLink> IpLinks()
         link.lowerUp = flags.find(",LOWER_UP,") != std::string::npos;
         const size_t stateAt = line.find(" state ") + 7;
         link.state = line.substr(stateAt, line.find(' ', stateAt) - stateAt);
+        const size_t typeAt = line.find(" link/") + 6;
+        link.linkType = line.substr(typeAt, line.find(' ', typeAt) - typeAt);
         links.push_back(link);
     }
     pclose(pipe);
@@ -234,6 +237,9 @@ TEST_F(KernelCounters, EveryLinkListedWithTheKernelsOwnCounters)
         EXPECT_EQ(row.index, ip[i].index);
         EXPECT_EQ(row.id, ip[i].index);
         EXPECT_EQ(row.operStatus, ExpectedOperStatus(ip[i])) << "ip says " << ip[i].state;
+        // The usage record leaves the loopback out of "All but loopback".
+        EXPECT_EQ(row.type, ip[i].linkType == "loopback" ? kLoopbackIfType : 6u)
+            << "ip says " << ip[i].linkType;
         EXPECT_EQ(row.Description(), "");
     }
 }
