@@ -111,15 +111,15 @@ TEST(SQLite, BuildsWithItsOptions)
     struct Case {
         const char* option;
         const char* sql;
-        const char* error;
+        const char* error;  // how SQLite's message starts: some versions add advice
     };
     const Case cases[] = {
-        {"DQS=0", "SELECT \"not a column\"", "no such column: not a column"},
+        {"DQS=0", "SELECT \"not a column\"", "no such column: "},
         {"OMIT_LOAD_EXTENSION", "SELECT load_extension('vantrel.dll')", "no such function: load_extension"},
     };
     Database db(":memory:");
     for (const Case& c : cases)
-        EXPECT_EQ(db.value(c.sql), c.error) << c.option;
+        EXPECT_EQ(db.value(c.sql).rfind(c.error, 0), 0u) << c.option << ": " << db.value(c.sql);
 }
 
 TEST(SQLite, KeepsADatabaseInMemory)
