@@ -26,6 +26,9 @@ fail() {
 }
 
 [ -s "$dir/version" ] && [ -d "$dir/source" ] && exit 0
+# apt runs in the download folder below: the paths given it are absolute.
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
 command -v dpkg-source >/dev/null || fail "missing dpkg-source (scripts/install-deps.sh windows: dpkg-dev)"
 [ -r "$keyring" ] || fail "missing $keyring (debian-archive-keyring)"
 
