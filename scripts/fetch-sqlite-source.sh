@@ -63,10 +63,10 @@ apt_options=(
 apt-get "${apt_options[@]}" -q update || fail "apt-get update of $dir/apt/sources.list failed"
 
 # As root apt downloads as its own user, _apt, which must be able to write
-# the files; dpkg-source then unpacks them. apt has checked every file
-# against the signed index already, so dpkg-source is told not to check the
-# .dsc's own signature again, which it could only do with the keys of every
-# Debian developer.
+# the files. apt-get source then has dpkg-source unpack them without
+# checks of its own (--no-check): the files' hashes are apt's, and the
+# signature of the .dsc by its uploader is not checked, which would take
+# the keys of every Debian developer (debian-keyring).
 [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1 && chown _apt "$dir/download"
 (cd "$dir/download" && apt-get "${apt_options[@]}" -q --only-source source "$package") ||
     fail "apt-get source $package failed"
