@@ -187,6 +187,24 @@ TEST_F(UsageRecorderTest, TwoProgramsTurningRecordingOnAtOnceShareOneRecord)
         EXPECT_EQ(name, "usage.sqlite3") << "beside the record";
 }
 
+#ifdef _WIN32
+// Windows deletes no file another program holds open: the record stays
+// whole, both go on recording, and the one asked says why.
+TEST_F(UsageRecorderTest, DeletingWhileAnotherProgramHoldsTheRecordIsRefusedAndLosesNothing)
+{
+    auto first = Program();
+    ASSERT_TRUE(first->Start(Eth0(0, 100)));
+    auto second = Program();
+    second->Credit(Eth0(1000, 200));
+    EXPECT_FALSE(first->DeleteRecord());
+    EXPECT_NE(first->Reason().find("usage.sqlite3"), std::string::npos) << first->Reason();
+    EXPECT_EQ(first->State(), UsageState::Recording);
+    first->Credit(Eth0(1500, 300));
+    first.reset();
+    second.reset();
+    EXPECT_EQ(Eth0Received(), 200u);
+}
+#else
 TEST_F(UsageRecorderTest, DeletingRemovesTheRecordAndTheOtherProgramFollows)
 {
     auto first = Program();
@@ -203,5 +221,6 @@ TEST_F(UsageRecorderTest, DeletingRemovesTheRecordAndTheOtherProgramFollows)
     first.reset();
     EXPECT_TRUE(FolderContents(folder_.path()).empty());
 }
+#endif
 
 }  // namespace
