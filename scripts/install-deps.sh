@@ -39,10 +39,8 @@ declare -A PACKAGES=(
     # build it for Windows, Wine to run the Windows tests with an X server
     # for their windows and xdotool to click in them, rsvg-convert and icotool
     # to make the icon from the SVG, iproute2, jq and python3 for the table
-    # test in a network namespace; dpkg-dev for `apt-get source` to unpack
-    # Debian's sqlite3 source package, and a C compiler for this machine
-    # with its C library's headers and Tcl to make SQLite's amalgamation
-    [windows]="cmake make g++-mingw-w64-x86-64-posix wine64 googletest librsvg2-bin icoutils xvfb xdotool iproute2 jq python3 dpkg-dev gcc libc6-dev tcl"
+    # test in a network namespace
+    [windows]="cmake make g++-mingw-w64-x86-64-posix wine64 googletest librsvg2-bin icoutils xvfb xdotool iproute2 jq python3"
     # the Debian package (debhelper, with the build group as its build
     # dependencies), the Windows installer (wixl; msiinfo to look into it,
     # libmsi's Python bindings to set its package code and dates) and the

@@ -4,22 +4,15 @@
 # holding the program, its licence, the notices and the README with the
 # user's guide; every text file in it ends its lines with CRLF, and the
 # program's version information names VANTREL_PUBLISHER as its company and
-# the licence's copyright line as its copyright; the notices and the README
-# name the SQLite that the Windows build made from Debian's source package,
-# whose version is in VANTREL_SQLITE_VERSION_FILE (<build-win>/sqlite/version):
+# the licence's copyright line as its copyright:
 #
-#   VANTREL_PUBLISHER=... VANTREL_SQLITE_VERSION_FILE=... dist_test.sh DIST_DIR ARTIFACT...
-#   (the .zip among the artifacts)
+#   VANTREL_PUBLISHER=... dist_test.sh DIST_DIR ARTIFACT... (the .zip among them)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/windows-text.sh"
 dist=${1:?usage: dist_test.sh DIST_DIR ARTIFACT...}
 shift
 publisher=${VANTREL_PUBLISHER:?VANTREL_PUBLISHER must name the publisher}
-sqlite_version_file=${VANTREL_SQLITE_VERSION_FILE:?VANTREL_SQLITE_VERSION_FILE must name the SQLite version file}
-[ -s "$sqlite_version_file" ] || { echo "no SQLite version in $sqlite_version_file (make package)" >&2; exit 1; }
-sqlite_debian=$(cat "$sqlite_version_file")
-sqlite=${sqlite_debian%-*}
 command -v wrestool >/dev/null || { echo "missing wrestool (scripts/install-deps.sh windows: icoutils)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -57,14 +50,9 @@ for artifact in "$@"; do
             grep -qxF "$wanted" "$work/version" ||
                 problems+=("vantrel.exe's version information has no $wanted (it has: $(tr '\n' ';' <"$work/version"))")
         done
-        for wanted in "NOTICES.txt:SQLite $sqlite," "NOTICES.txt:version $sqlite_debian:" "README.txt:SQLite $sqlite,"; do
-            grep -qF "${wanted#*:}" "$work/$folder/${wanted%%:*}" ||
-                problems+=("${wanted%%:*} does not say '${wanted#*:}'")
-        done
         [ ${#problems[@]} -eq 0 ] || fail "$artifact: $(printf '%s; ' "${problems[@]}")"
         ;;
     esac
 done
 echo "PASS: $dist holds $* and SHA256SUMS, all sums match, the zip holds its four files in one folder," \
-    "its texts with CRLF, the program with its company and copyright, the notices and the README with" \
-    "SQLite $sqlite (Debian's $sqlite_debian)"
+    "its texts with CRLF, the program with its company and copyright"
