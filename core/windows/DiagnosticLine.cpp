@@ -6,27 +6,7 @@
 #include <windows.h>
 
 #include "core/table/TableReadLog.h"
-
-namespace {
-
-std::wstring Wide(const std::string& utf8)
-{
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-    return wide;
-}
-
-std::string Utf8(const wchar_t* wide, int length)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(size > 0 ? size : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, length, utf8.data(), size, nullptr, nullptr);
-    return utf8;
-}
-
-}  // namespace
+#include "core/windows/Utf8Text.h"
 
 std::string SystemErrorText(uint32_t code)
 {
@@ -41,12 +21,12 @@ std::string SystemErrorText(uint32_t code)
     int kept = static_cast<int>(length);
     while (kept > 0 && (text[kept - 1] == L' ' || text[kept - 1] == L'\r' || text[kept - 1] == L'\n'))
         --kept;
-    std::string utf8 = Utf8(text, kept);
+    std::string utf8 = Utf8Of(text, static_cast<size_t>(kept));
     LocalFree(text);
     return utf8;
 }
 
 void WriteDiagnosticLine(const std::string& line)
 {
-    OutputDebugStringW(Wide(line + "\n").c_str());
+    OutputDebugStringW(WideOf(line + "\n").c_str());
 }

@@ -11,21 +11,7 @@
 #include <string>
 
 #include "core/counters/CounterTable.h"
-
-namespace {
-
-std::string Utf8Of(const wchar_t* text)
-{
-    const int needed = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (needed <= 1)
-        return {};
-    std::string utf8(static_cast<size_t>(needed), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), needed, nullptr, nullptr);
-    utf8.resize(static_cast<size_t>(needed - 1));
-    return utf8;
-}
-
-}  // namespace
+#include "core/windows/Utf8Text.h"
 
 uint32_t ReadInterfaceCounters(CounterTable& table)
 {

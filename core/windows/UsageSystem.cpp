@@ -11,29 +11,12 @@
 
 #include "core/table/TableReadLog.h"
 #include "core/usage/UsageSystem.h"
+#include "core/windows/Utf8Text.h"
 
 namespace {
 
 // FILETIME counts 100 ns from 1601-01-01; Unix time from 1970-01-01.
 constexpr int64_t kUnixEpochAsFileTimeMs = 11644473600000LL;
-
-std::wstring Wide(const std::string& utf8)
-{
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-    return wide;
-}
-
-std::string Utf8(const wchar_t* wide, size_t length)
-{
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(size > 0 ? size : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), utf8.data(), size, nullptr, nullptr);
-    return utf8;
-}
 
 std::optional<std::string> LocalAppDataFolder()
 {
@@ -42,7 +25,7 @@ std::optional<std::string> LocalAppDataFolder()
         CoTaskMemFree(folder);
         return std::nullopt;
     }
-    std::string utf8 = Utf8(folder, wcslen(folder));
+    std::string utf8 = Utf8Of(folder, wcslen(folder));
     CoTaskMemFree(folder);
     return utf8;
 }
@@ -90,7 +73,7 @@ using NtQuerySystemInformationCall = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
 
 std::optional<std::string> ProcessEnvironment(const char* name)
 {
-    const std::wstring wideName = Wide(name);
+    const std::wstring wideName = WideOf(name);
     const DWORD needed = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
     if (needed == 0)
         return std::nullopt;
@@ -98,7 +81,7 @@ std::optional<std::string> ProcessEnvironment(const char* name)
     const DWORD length = GetEnvironmentVariableW(wideName.c_str(), value.data(), needed);
     if (length == 0 || length >= needed)
         return std::string();
-    return Utf8(value.data(), length);
+    return Utf8Of(value.data(), length);
 }
 
 std::string UsageRecordPath(const EnvironmentLookup& environment, std::string* error)
@@ -165,9 +148,9 @@ uint32_t DiskFullErrorCode()
 
 std::string WhyNotWritable(const std::string& path)
 {
-    const HANDLE file =
-        CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
+    const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const std::wstring wide = WideOf(path);
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);
         return {};
@@ -183,7 +166,7 @@ std::string WhyNotWritable(const std::string& path)
 RenameOutcome RenameWithoutReplacing(const std::string& from, const std::string& to, std::string* error)
 {
     // Without MOVEFILE_REPLACE_EXISTING a name that is taken stays its file's.
-    if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), 0))
+    if (MoveFileExW(WideOf(from).c_str(), WideOf(to).c_str(), 0))
         return RenameOutcome::Renamed;
     const DWORD code = GetLastError();
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)
