@@ -30,7 +30,17 @@ clipboard_program=${4:-}
 [ "$mode" != graph ] || [ -n "$clipboard_program" ] || { echo "$usage" >&2; exit 2; }
 if { [ "$mode" = tabs ] || [ "$mode" = toggle ]; } && [ -z "${VANTREL_PRIVATE_NETNS:-}" ]; then
     [ "$(id -u)" -eq 0 ] || { echo "SKIP: a network namespace of its own needs root"; exit 77; }
-    VANTREL_PRIVATE_NETNS=1 exec unshare -n "$0" "$@"
+    VANTREL_PRIVATE_NETNS=1 exec unshare -n -m --propagation private "$0" "$@"
+fi
+if [ -n "${VANTREL_PRIVATE_NETNS:-}" ]; then
+    # An X server in a network namespace of its own does not see the
+    # abstract sockets of the others, so it may take a display number that
+    # one ending elsewhere still frees: that one's exit then deletes the
+    # socket file this one made in the shared /tmp/.X11-unix. A folder of
+    # its own keeps the two apart.
+    mkdir -p /tmp/.X11-unix
+    mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix ||
+        echo "no folder of its own for the X sockets: sharing /tmp/.X11-unix" >&2
 fi
 title=$vantrel_title
 launcher=/usr/libexec/at-spi-bus-launcher
